@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace quaverly {
+
+// Bit rates in kbit/s; cell (column, row) is element column + 8 * row. The column is
+// 4 * (version AND 1) + layer code, the row the four-bit bit-rate index.
+using BitRateTableType = std::array<std::int16_t, 8 * 16>;
+
+// Sampling frequencies in Hz; cell (version, rate index) is element version + 4 * rate index.
+// 99999 marks a reserved rate index, 0 the reserved version id.
+using FrequencyTableType = std::array<std::int32_t, 4 * 8>;
+
+// Divisors from frame count to seconds, one per sampling-rate index.
+using FramesPerSecondType = std::array<double, 4>;
+
+// Each analyser builds its own tables from the literal text rows when it is created.
+[[nodiscard]] BitRateTableType BuildBitRateTable();
+[[nodiscard]] FrequencyTableType BuildFrequencyTable();
+[[nodiscard]] FramesPerSecondType BuildFramesPerSecond();
+
+[[nodiscard]] constexpr std::size_t BitRateCell(unsigned column, unsigned row) {
+    return column + 8U * row;
+}
+
+[[nodiscard]] constexpr std::size_t FrequencyCell(unsigned version, unsigned rateIndex) {
+    return version + 4U * rateIndex;
+}
+
+} // namespace quaverly

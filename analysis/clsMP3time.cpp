@@ -1,0 +1,244 @@
+#include "clsMP3time.h"
+
+#include "HeaderBits.h"
+#include "InputFile.h"
+#include "Rounding.h"
+
+#include <bit>
+#include <cmath>
+#include <optional>
+
+namespace quaverly {
+namespace {
+
+// The seconds-to-days factor: the double nearest 1.15740740740741E-05, slightly above 1/86400.
+constexpr double kSecondsToDays = std::bit_cast<double>(0x3EE845C8A0CE5139ULL);
+
+constexpr std::int32_t kLastScanOffset = static_cast<std::int32_t>(clsMP3time::kHeadSize) - 2;
+constexpr std::int32_t kLastHeadOffset = static_cast<std::int32_t>(clsMP3time::kHeadSize) - 1;
+constexpr std::int32_t kSkipAfterRejection = 5;
+
+constexpr std::int32_t kReservedFrequency = 99999;
+
+constexpr std::uint8_t kVersion25 = 0;
+constexpr std::uint8_t kVersion2 = 2;
+constexpr std::uint8_t kVersion1 = 3;
+constexpr std::uint8_t kLayerIII = 1;
+constexpr std::uint8_t kLayerII = 2;
+constexpr std::uint8_t kLayerI = 3;
+constexpr std::uint8_t kJointStereo = 1;
+constexpr std::uint8_t kSingleChannel = 3;
+
+const char* VersionName(std::uint8_t version) {
+    switch (version) {
+    case kVersion25: return "MPEG-2.5";
+    case kVersion2: return "MPEG-2.0";
+    case kVersion1: return "MPEG-1.0";
+    default: return ""; // reserved id 1 has no name
+    }
+}
+
+const char* LayerName(std::uint8_t layer) {
+    switch (layer) {
+    case kLayerIII: return "Layer III";
+    case kLayerII: return "Layer II";
+    case kLayerI: return "Layer I";
+    default: return "";
+    }
+}
+
+const char* ChannelModeName(std::uint8_t channelMode) {
+    constexpr const char* kNames[] = {"Stereo", "Joint Stereo (Stereo)", "Dual Channel (Stereo)",
+                                      "Single Channel (Mono)"};
+    return kNames[channelMode & 0x3];
+}
+
+const char* EmphasisName(std::uint8_t emphasis) {
+    constexpr const char* kNames[] = {"None", "50/15 ms", "reserved", "CIT J.17"};
+    return kNames[emphasis & 0x3];
+}
+
+// A frame size truncated toward zero, then halved; the result may end in one half.
+double TruncateAndHalve(double frameSize) { return std::trunc(frameSize) / 2.0; }
+
+} // namespace
+
+clsMP3time::clsMP3time()
+    : BitRateTable(BuildBitRateTable()), FrequencyTable(BuildFrequencyTable()),
+      FramesPerSecond(BuildFramesPerSecond()) {}
+
+bool clsMP3time::refresh() {
+    ResetFields();
+    bool verdict = false;
+    try {
+        if (FileExists(m_FileName)) {
+            ReadHeader();
+            verdict = Verdict();
+        }
+    } catch (...) {
+        verdict = false; // nothing escapes the analyser: the verdict says it
+    }
+    ReadComplete.raise(verdict);
+    return verdict;
+}
+
+double clsMP3time::ConvertSeconds(const double& seconds) const { return seconds * kSecondsToDays; }
+
+double clsMP3time::Time() const { return static_cast<double>(m_seconds) * kSecondsToDays; }
+
+void clsMP3time::FileName(const std::string& vData) {
+    ResetFields();
+    m_FileName = vData;
+}
+
+void clsMP3time::ResetFields() {
+    m_BitRate = 0;
+    m_CRCProtected = false;
+    m_Frames = 0;
+    m_FrameSize = 0;
+    m_seconds = 0;
+    m_Frequency = 0;
+    m_FileSize = 0;
+    m_Version = 0;
+    m_Layer = 0;
+    m_Padding = false;
+    m_PrivateBit = false;
+    m_ChannelMode = 0;
+    m_ChannelModeExtention = 0;
+    m_Copyright = false;
+    m_Original = false;
+    m_Emphasis = 0;
+    m_VersionText.clear();
+    m_ChannelModeText.clear();
+    m_LayerText.clear();
+    m_EmphasisText.clear();
+}
+
+// Fails quietly: false for anything that cannot be opened for reading, nothing left open.
+bool clsMP3time::FileExists(const std::string& path) { return CanOpenForReading(path); }
+
+// Fails quietly: ends at the first failure, keeps what it had set, closes what it opened.
+void clsMP3time::ReadHeader() {
+    Head head;
+    std::optional<std::int64_t> length;
+    {
+        InputFile file;
+        if (!file.open(m_FileName) || !file.readExactly(head)) {
+            return;
+        }
+        length = file.length();
+    }
+    if (!length) {
+        return;
+    }
+    // A length beyond 32 bits saturates rather than wrapping to a negative size.
+    m_FileSize = SaturateToInt32(*length);
+    ScanHead(head);
+}
+
+std::array<std::uint8_t, 2> clsMP3time::ShiftNibble(std::span<const std::uint8_t> bytes) {
+    const std::uint8_t b1 = bytes.front();
+    const std::uint8_t b2 = bytes[1];
+    const std::uint8_t b3 = bytes.back();
+    return {static_cast<std::uint8_t>((b1 & 0x0F) << 4 | b2 >> 4),
+            static_cast<std::uint8_t>((b2 & 0x0F) << 4 | b3 >> 4)};
+}
+
+void clsMP3time::ScanHead(const Head& head) {
+    std::int32_t offset = 0;
+    while (offset <= kLastScanOffset) {
+        std::int32_t firstHeaderByte = 0;
+        if (header::IsSync(head[offset], head[offset + 1])) {
+            firstHeaderByte = offset + 1;
+        } else {
+            // The sync may start four bits into a byte; at the last offset only two bytes exist.
+            const std::size_t available = offset == kLastScanOffset ? 2 : 3;
+            const auto shifted =
+                ShiftNibble(std::span(head).subspan(static_cast<std::size_t>(offset), available));
+            if (!header::IsSync(shifted[0], shifted[1])) {
+                ++offset;
+                continue;
+            }
+            // The candidate is taken from the whole bytes after the hit, not re-aligned.
+            firstHeaderByte = offset + 2;
+        }
+        if (firstHeaderByte + 2 > kLastHeadOffset) {
+            return;
+        }
+        const HeaderBytes headerBytes{head[firstHeaderByte], head[firstHeaderByte + 1],
+                                      head[firstHeaderByte + 2]};
+        if (TestCandidate(headerBytes)) {
+            DecodeHeader(headerBytes);
+            return;
+        }
+        offset += kSkipAfterRejection;
+    }
+}
+
+// Decodes straight into the fields, so a rejected candidate leaves its values behind.
+bool clsMP3time::TestCandidate(const HeaderBytes& headerBytes) {
+    const std::uint8_t byte1 = headerBytes[0];
+    const std::uint8_t byte2 = headerBytes[1];
+    m_Version = header::VersionBits(byte1);
+    m_Layer = header::LayerBits(byte1);
+    m_CRCProtected = header::HasCrc(byte1);
+    const unsigned column = static_cast<unsigned>((m_Version & 1) * 4 | m_Layer);
+    m_BitRate = BitRateTable[BitRateCell(column, header::BitrateIndex(byte2))] * 1000;
+    m_Frequency = FrequencyTable[FrequencyCell(m_Version, header::SampleRateIndex(byte2))];
+    return m_Frequency != kReservedFrequency && m_BitRate != 0;
+}
+
+void clsMP3time::DecodeHeader(const HeaderBytes& headerBytes) {
+    const std::uint8_t byte2 = headerBytes[1];
+    const std::uint8_t byte3 = headerBytes[2];
+    m_Padding = header::IsPadded(byte2);
+    m_PrivateBit = header::IsPrivate(byte2);
+    m_ChannelMode = header::ChannelModeBits(byte3);
+    m_ChannelModeExtention = header::ModeExtensionBits(byte3);
+    m_Copyright = header::IsCopyright(byte3);
+    m_Original = header::IsOriginal(byte3);
+    m_Emphasis = header::EmphasisBits(byte3);
+
+    m_VersionText = VersionName(m_Version);
+
+    m_LayerText = LayerName(m_Layer);
+    if (m_Frequency == 0) {
+        return; // the reserved version id: no frame size can be formed
+    }
+    const double bitsPerSample = static_cast<double>(m_BitRate) / static_cast<double>(m_Frequency);
+    double frameSize = 0.0;
+    switch (m_Layer) {
+    case kLayerIII:
+    case kLayerII: frameSize = bitsPerSample * 144.0; break;
+    case kLayerI: frameSize = (bitsPerSample * 12.0 + (m_Padding ? 1.0 : 0.0)) * 4.0; break;
+    default: return; // the scan never accepts layer code 0
+    }
+
+    m_ChannelModeText = ChannelModeName(m_ChannelMode);
+    if (m_ChannelMode == kJointStereo) {
+        if (m_Version < kVersion1) {
+            frameSize = TruncateAndHalve(frameSize);
+        }
+        if (m_Version == kVersion25) {
+            frameSize = TruncateAndHalve(frameSize);
+        }
+    } else if (m_ChannelMode == kSingleChannel && m_Version < kVersion1) {
+        frameSize = TruncateAndHalve(frameSize);
+    }
+
+    m_EmphasisText = EmphasisName(m_Emphasis);
+
+    const double wholeFrameSize = std::trunc(frameSize);
+    m_FrameSize = SaturateToInt32(wholeFrameSize);
+    m_Frames = SaturateToInt32(RoundHalfEven(static_cast<double>(m_FileSize) / wholeFrameSize));
+    const double framesPerSecond = FramesPerSecond[header::SampleRateIndex(byte2)];
+    // Written last: a play length of 0 means "not decoded" to the verdict.
+    m_seconds = SaturateToInt32(RoundHalfEven(static_cast<double>(m_Frames) / framesPerSecond));
+}
+
+bool clsMP3time::Verdict() const {
+    return m_Frequency != kReservedFrequency && m_BitRate != 0 && m_Frequency != 0 &&
+           m_FileSize != 0 && m_seconds != 0 && m_FrameSize != 0;
+}
+
+} // namespace quaverly

@@ -1,0 +1,77 @@
+#include "ReportRun.h"
+
+#include "FileCollection.h"
+#include "FileReport.h"
+#include "FolderTotals.h"
+#include "JsonRecord.h"
+#include "clsMP3time.h"
+
+#include <QJsonDocument>
+
+namespace quaverly::cli {
+namespace {
+
+constexpr std::string_view kTerminalLineEnd = "\n";
+
+void PrintJson(std::ostream& out, const QJsonObject& record) {
+    out << QJsonDocument(record).toJson(QJsonDocument::Compact).toStdString() << '\n';
+}
+
+void PrintFileText(std::ostream& out, const clsMP3time& analyser, bool verdict,
+                   const Separators& separators) {
+    if (verdict) {
+        out << FileReportText(analyser, analyser.FileName(), separators, kTerminalLineEnd);
+    } else {
+        out << analyser.FileName() << '\n' << kDataNotAvailable << '\n';
+    }
+    out << '\n';
+}
+
+void ShowProgress(std::ostream& err, std::size_t done, std::size_t total) {
+    err << "\rAnalysed " << done << " of " << total << " files" << std::flush;
+    if (done == total) {
+        err << "\r\033[K" << std::flush;
+    }
+}
+
+} // namespace
+
+int RunReport(const Options& options, const Separators& separators, const Streams& streams) {
+    const FileCollection collection = CollectFiles(options.paths, options.recursive);
+    bool allTrue = collection.unreadableFolders.empty();
+    for (const std::string& folder : collection.unreadableFolders) {
+        streams.err << "quaverly-report: cannot read the folder " << folder << '\n';
+    }
+
+    clsMP3time analyser;
+    FolderTotals totals;
+    const std::size_t total = collection.files.size();
+    for (std::size_t i = 0; i < total; ++i) {
+        analyser.FileName(collection.files[i]);
+        const bool verdict = analyser.refresh();
+        allTrue = allTrue && verdict;
+        totals.add(analyser);
+        if (options.json) {
+            PrintJson(streams.out, FileRecord(analyser, verdict));
+        } else if (!options.totals) {
+            PrintFileText(streams.out, analyser, verdict, separators);
+        }
+        if (options.totals && streams.showProgress) {
+            ShowProgress(streams.err, i + 1, total);
+        }
+    }
+
+    if (options.totals) {
+        const std::string timeText = totals.TimeText(analyser, separators);
+        const std::string sizeText = totals.SizeText(separators);
+        if (options.json) {
+            PrintJson(streams.out, TotalsRecord(totals, timeText, sizeText));
+        } else {
+            streams.out << timeText << '\n' << sizeText << '\n';
+        }
+    }
+    streams.out.flush();
+    return allTrue ? 0 : 1;
+}
+
+} // namespace quaverly::cli

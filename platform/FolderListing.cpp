@@ -1,0 +1,151 @@
+#include "FolderListing.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace quaverly {
+namespace {
+
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Compares two digit runs by value: fewer significant digits is smaller.
+int CompareDigitRuns(std::string_view left, std::string_view right) {
+    const auto significant = [](std::string_view run) {
+        const std::size_t first = run.find_first_not_of('0');
+        return first == std::string_view::npos ? std::string_view{} : run.substr(first);
+    };
+    const std::string_view a = significant(left);
+    const std::string_view b = significant(right);
+    if (a.size() != b.size()) {
+        return a.size() < b.size() ? -1 : 1;
+    }
+    return a.compare(b);
+}
+
+std::string_view DigitRun(std::string_view text, std::size_t from) {
+    std::size_t end = from;
+    while (end < text.size() && IsDigit(text[end])) {
+        ++end;
+    }
+    return text.substr(from, end - from);
+}
+
+int CompareNaturally(std::string_view left, std::string_view right) {
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < left.size() && j < right.size()) {
+        if (IsDigit(left[i]) && IsDigit(right[j])) {
+            const std::string_view a = DigitRun(left, i);
+            const std::string_view b = DigitRun(right, j);
+            if (const int order = CompareDigitRuns(a, b); order != 0) {
+                return order;
+            }
+            i += a.size();
+            j += b.size();
+            continue;
+        }
+        const auto a = static_cast<unsigned char>(FoldCase(left[i]));
+        const auto b = static_cast<unsigned char>(FoldCase(right[j]));
+        if (a != b) {
+            return a < b ? -1 : 1;
+        }
+        ++i;
+        ++j;
+    }
+    if (i < left.size() || j < right.size()) {
+        return i < left.size() ? 1 : -1;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool MatchesPattern(std::string_view name, std::string_view pattern) {
+    // Iterative wildcard match with one backtrack point: linear for the patterns we use.
+    std::size_t n = 0;
+    std::size_t p = 0;
+    std::size_t starAt = std::string_view::npos;
+    std::size_t resumeAt = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() &&
+            (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starAt = p++;
+            resumeAt = n;
+        } else if (starAt != std::string_view::npos) {
+            p = starAt + 1;
+            n = ++resumeAt;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+bool NaturalLess(std::string_view left, std::string_view right) {
+    if (const int order = CompareNaturally(left, right); order != 0) {
+        return order < 0;
+    }
+    return left < right;
+}
+
+std::optional<std::vector<std::string>> ListMatchingFiles(const std::string& folder,
+                                                        std::string_view pattern) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> names;
+    std::error_code error;
+    fs::directory_iterator entries(fs::path(folder), fs::directory_options::none, error);
+    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
+        const fs::directory_entry& entry = *entries;
+        std::string name = entry.path().filename().native();
+        if (name.empty() || name.front() == '.' || !MatchesPattern(name, pattern)) {
+            continue;
+        }
+        std::error_code statusError;
+        if (entry.is_regular_file(statusError)) {
+            names.push_back(std::move(name));
+        }
+    }
+    if (error) {
+        return std::nullopt;
+    }
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
+    return names;
+}
+
+std::optional<std::vector<Subfolder>> ListSubfolders(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<Subfolder> subfolders;
+    std::error_code error;
+    fs::directory_iterator entries(fs::path(folder), fs::directory_options::none, error);
+    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
+        const fs::directory_entry& entry = *entries;
+        std::string name = entry.path().filename().native();
+        std::error_code statusError;
+        if (name.empty() || name.front() == '.' || !entry.is_directory(statusError)) {
+            continue;
+        }
+        subfolders.push_back({std::move(name), entry.is_symlink(statusError)});
+    }
+    if (error) {
+        return std::nullopt;
+    }
+    std::sort(subfolders.begin(), subfolders.end(),
+              [](const Subfolder& a, const Subfolder& b) { return NaturalLess(a.name, b.name); });
+    return subfolders;
+}
+
+std::string JoinFolderEntry(const std::string& folder, const std::string& entry) {
+    return folder + "/" + entry;
+}
+
+} // namespace quaverly

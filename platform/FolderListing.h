@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quaverly {
+
+// A name pattern with "*" and "?" that ignores the letter case of ASCII letters, as users of
+// "*.mp3" expect on every file system.
+[[nodiscard]] bool MatchesPattern(std::string_view name, std::string_view pattern);
+
+// Natural order ignoring letter case: "Track 2" before "Track 10", "b.mp3" before "C.mp3".
+// Names equal but for case or leading zeros fall back to their bytes, so the order is total.
+[[nodiscard]] bool NaturalLess(std::string_view left, std::string_view right);
+
+// The folder's regular files (links to them included) whose names match the pattern, hidden
+// ones left out, in natural order. Each name keeps the bytes the file system gave it.
+// Nothing when the folder cannot be read.
+[[nodiscard]] std::optional<std::vector<std::string>> ListMatchingFiles(const std::string& folder,
+                                                                        std::string_view pattern);
+
+// The folder's subfolders, hidden ones left out, in natural order; links to folders are
+// included and marked, so that a walk down the tree can avoid going round in circles.
+struct Subfolder {
+    std::string name;
+    bool isLink = false;
+};
+[[nodiscard]] std::optional<std::vector<Subfolder>> ListSubfolders(const std::string& folder);
+
+// The folder and an entry joined with exactly one separator inserted, whatever the folder ends in.
+[[nodiscard]] std::string JoinFolderEntry(const std::string& folder, const std::string& entry);
+
+} // namespace quaverly

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace quaverly {
+
+// A file opened for reading, closed by its destructor on every path.
+// Only regular files (or links to them) open: a FIFO, socket or device would
+// block a reader or have side effects, and a folder cannot be read as a file.
+class InputFile {
+public:
+    InputFile() = default;
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    ~InputFile();
+
+    // Fails for an empty or missing name, a non-regular file and an unreadable file.
+    [[nodiscard]] bool open(const std::string& path);
+
+    // Fills the whole buffer from the start of the file, or fails when fewer bytes exist.
+    [[nodiscard]] bool readExactly(std::span<std::uint8_t> buffer);
+
+    // The whole file's length in bytes, as it is now.
+    [[nodiscard]] std::optional<std::int64_t> length() const;
+
+    void close();
+
+private:
+    int descriptor_ = -1;
+};
+
+// Opens and closes again at once: true when the file could be opened for reading.
+[[nodiscard]] bool CanOpenForReading(const std::string& path);
+
+} // namespace quaverly

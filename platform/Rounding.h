@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace quaverly {
+
+// Round to the nearest whole number, an exact half going to the even neighbour,
+// whatever the floating-point environment's rounding mode is.
+[[nodiscard]] inline double RoundHalfEven(double value) {
+    const double floor = std::floor(value);
+    const double fraction = value - floor; // exact for every finite double
+    if (fraction > 0.5) {
+        return floor + 1.0;
+    }
+    if (fraction < 0.5) {
+        return floor;
+    }
+    return std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1.0;
+}
+
+// Round to the nearest whole number, an exact half going away from zero.
+[[nodiscard]] inline double RoundHalfAwayFromZero(double value) { return std::round(value); }
+
+// Store a whole-valued double into 32 bits: out-of-range values saturate, NaN gives 0.
+[[nodiscard]] inline std::int32_t SaturateToInt32(double wholeValue) {
+    if (std::isnan(wholeValue)) {
+        return 0;
+    }
+    if (wholeValue >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (wholeValue <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(wholeValue);
+}
+
+[[nodiscard]] inline std::int32_t SaturateToInt32(std::int64_t value) {
+    if (value > std::numeric_limits<std::int32_t>::max()) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    if (value < std::numeric_limits<std::int32_t>::min()) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+} // namespace quaverly

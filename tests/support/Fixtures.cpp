@@ -1,0 +1,84 @@
+#include "Fixtures.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quaverly::testing {
+
+TempFolder::TempFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/quaverly-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary folder");
+    }
+    path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+    std::error_code error;
+    // Tests may take permissions away; give them back so everything can be removed.
+    for (auto it = std::filesystem::recursive_directory_iterator(
+             path_, std::filesystem::directory_options::skip_permission_denied, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add |
+                                         std::filesystem::perm_options::nofollow,
+                                     error);
+    }
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, error);
+    std::filesystem::remove_all(path_, error);
+}
+
+std::string TempFolder::operator/(std::string_view name) const {
+    return path_ + "/" + std::string(name);
+}
+
+std::vector<std::uint8_t> Hex(std::string_view text) {
+    std::vector<std::uint8_t> bytes;
+    std::string digits;
+    for (const char c : text) {
+        if (c != ' ') {
+            digits += c;
+        }
+        if (digits.size() == 2) {
+            bytes.push_back(static_cast<std::uint8_t>(std::stoi(digits, nullptr, 16)));
+            digits.clear();
+        }
+    }
+    return bytes;
+}
+
+void WriteFile(const std::string& path, std::int64_t size, const std::vector<Placed>& placed) {
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        for (const Placed& piece : placed) {
+            out.seekp(piece.offset);
+            out.write(reinterpret_cast<const char*>(piece.bytes.data()),
+                      static_cast<std::streamsize>(piece.bytes.size()));
+        }
+        if (!out) {
+            throw std::runtime_error("cannot write " + path);
+        }
+    }
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
+}
+
+void WriteFileStartingWith(const std::string& path, std::string_view hexBytes, std::int64_t size) {
+    WriteFile(path, size, {{0, Hex(hexBytes)}});
+}
+
+int OpenDescriptorCount() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace quaverly::testing
