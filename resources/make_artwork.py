@@ -417,7 +417,7 @@ def read_gif(data):
     """Returns the facts --check compares, plus the decoded pixels."""
     if data[:6] not in (b"GIF87a", b"GIF89a"):
         raise ValueError("not a GIF")
-    w, h, flags, _bg, _aspect = struct.unpack_from("<HHBBB", data, 6)
+    w, h, flags, _bg, _ratio = struct.unpack_from("<HHBBB", data, 6)
     pos = 13
     palette = []
     if flags & 0x80:
@@ -539,7 +539,7 @@ def ico_image(w, h, bpp, rgba):
     (index 0 is black, kept for the masked-out pixels)."""
     if bpp == 32:
         return (w, h, 32, dib_bgra(w, h, rgba))
-    opaque = [p[3] >= 128 for p in rgba]
+    opaque = [p[3] > 128 for p in rgba]  # exactly half-covered pixels stick out as nubs
     hist = {}
     for p, o in zip(rgba, opaque):
         if o:
@@ -724,7 +724,7 @@ def button(glyph):
 def close_glyph():
     # Two 45 degree bands of whole pixels, symmetric about the button centre;
     # anti-aliased strokes looked soft at this size.
-    lo, hi = 6, BUTTON - 7
+    lo, hi = 5, BUTTON - 6
     return pixels(lambda i, j: lo <= i <= hi and lo <= j <= hi
                   and (abs(i - j) <= 1 or abs(i + j - (BUTTON - 1)) <= 1),
                   (lo, lo, hi + 1, hi + 1))
@@ -752,7 +752,7 @@ def quaver(s, ox=0.0, oy=0.0, scale=1.0):
     fx = sx0 + stem_w / 2
     curve = bezier((fx, top), (fx + 0.02 * k, top + 0.16 * k),
                    (fx + 0.24 * k, top + 0.18 * k), (fx + 0.16 * k, top + 0.42 * k))
-    widths = [max(0.1 * k * (1 - 0.65 * i / (len(curve) - 1)), 1.1) for i in range(len(curve))]
+    widths = [max(0.12 * k * (1 - 0.65 * i / (len(curve) - 1)), 1.3) for i in range(len(curve))]
     flag = stroke(curve, widths)
     return head | stem | flag
 
@@ -760,7 +760,7 @@ def quaver(s, ox=0.0, oy=0.0, scale=1.0):
 def draw_icon(size):
     c = Canvas(size, size)
     s = float(size)
-    r = 0.475 * s
+    r = 0.465 * s
     # under 1.5 px the rim breaks up into dots once reduced to 16 colours
     rim = max(1.6, 0.045 * s)
     c.paint(circle(s / 2, s / 2, r), (16, 48, 116))
@@ -801,10 +801,6 @@ def draw_about_bmp():
     return [rgb8(p) for p in c.px]
 
 
-def draw_about_icon():
-    return draw_icon(48)
-
-
 # ---------------------------------------------------------------------------
 # What gets written, and the facts --check holds each file to
 
@@ -817,7 +813,7 @@ def build():
     app = [ico_image(n, n, bpp, icons[n]) for bpp in (32, 8, 4) for n in (48, 32, 16)]
     files["app.ico"] = ico_bytes(app)
     files["small.ico"] = ico_bytes([ico_image(16, 16, 4, icons[16])])
-    files["about.ico"] = ico_bytes([ico_image(48, 48, 8, draw_about_icon())])
+    files["about.ico"] = ico_bytes([ico_image(48, 48, 8, icons[48])])
     files["about.bmp"] = bmp_bytes(67, 143, draw_about_bmp())
     for n in (16, 32, 48):
         files[f"icons/hicolor/{n}x{n}/apps/quaverly.png"] = png_bytes(n, n, icons[n])

@@ -1,0 +1,258 @@
+"""Tests for make_artwork.py.
+
+    python3 -m unittest discover -s resources
+
+Where ImageMagick's `convert` is on the PATH it serves as an outside reader for
+the encoders, so a misunderstanding shared by our writer and our reader still
+shows up; without it those tests are skipped.
+"""
+
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+
+import make_artwork as art  # noqa: E402
+
+CONVERT = shutil.which("convert")
+
+
+def magick_rgba(data, fmt):
+    """Decodes one image with ImageMagick into a list of RGBA tuples."""
+    with tempfile.TemporaryDirectory() as tmp:
+        src = Path(tmp) / f"in.{fmt}"
+        src.write_bytes(data)
+        out = subprocess.run([CONVERT, f"{fmt}:{src}", "-depth", "8", "rgba:-"],
+                             check=True, capture_output=True).stdout
+    return [tuple(out[i:i + 4]) for i in range(0, len(out), 4)]
+
+
+def noise(n, colours, seed):
+    rng = random.Random(seed)
+    return [rng.randrange(colours) for _ in range(n)]
+
+
+def grey_palette(n):
+    return [(i * 255 // max(1, n - 1), (i * 37) % 256, 255 - i * 255 // max(1, n - 1)) for i in range(n)]
+
+
+# (name, palette size, pixels): runs, noise that overflows the 4096-entry
+# table (forcing a fresh clear code), tiny images, and every palette width.
+LZW_CASES = [
+    ("one pixel", 4, [3]),
+    ("two colours need min code size 2", 2, [0, 1, 1, 0, 1]),
+    ("long single-colour run", 4, [2] * 5000),
+    ("noise over 4 colours fills the table", 4, noise(20000, 4, 1)),
+    ("noise over 32 colours", 32, noise(6000, 32, 2)),
+    ("noise over 256 colours", 256, noise(9000, 256, 3)),
+    ("gradient-like rows", 32, [(i // 3) % 32 for i in range(93)]),
+]
+
+
+class GifEncoding(unittest.TestCase):
+    def test_round_trip(self):
+        for name, size, pixels in LZW_CASES:
+            with self.subTest(name):
+                data = art.gif_bytes(len(pixels), 1, grey_palette(size), pixels)
+                info = art.read_gif(data)
+                self.assertEqual(info["pixels"], pixels)
+                self.assertEqual(info["palette"], size)
+                self.assertEqual(data[13 + 3 * size + 10], max(2, size.bit_length() - 1),
+                                 "LZW minimum code size")
+
+    def test_every_length_ends_cleanly(self):
+        # The end code has to be written at the width the reader has grown to;
+        # which lengths put it on a width boundary depends on the data, so try
+        # them all.
+        source = noise(700, 4, 4)
+        for n in range(1, 700):
+            pixels = source[:n]
+            data = art.lzw_encode(pixels, 2)
+            self.assertEqual(art.lzw_decode(data, 2, n), pixels, f"length {n}")
+
+    @unittest.skipUnless(CONVERT, "ImageMagick not installed")
+    def test_outside_reader_agrees(self):
+        cases = LZW_CASES + [(f"noise length {n}", 4, noise(n, 4, 4)) for n in range(5, 700, 37)]
+        for name, size, pixels in cases:
+            with self.subTest(name):
+                palette = grey_palette(size)
+                w = len(pixels) if len(pixels) < 200 else 100
+                pixels = pixels[:w * (len(pixels) // w)]
+                got = magick_rgba(art.gif_bytes(w, len(pixels) // w, palette, pixels), "gif")
+                self.assertEqual([p[:3] for p in got], [palette[i] for i in pixels])
+
+    def test_transparency_makes_89a_with_control_extension(self):
+        data = art.gif_bytes(2, 2, grey_palette(4), [0, 1, 2, 3], transparent=2)
+        info = art.read_gif(data)
+        self.assertEqual((info["version"], info["transparent"]), ("89a", 2))
+        plain = art.read_gif(art.gif_bytes(2, 2, grey_palette(4), [0, 1, 2, 3]))
+        self.assertEqual((plain["version"], plain["transparent"]), ("87a", None))
+
+    def test_rejects_bad_input(self):
+        for name, palette, pixels in [
+            ("palette not a power of two", grey_palette(5), [0, 1, 2, 3]),
+            ("palette of one", grey_palette(1), [0, 0, 0, 0]),
+            ("index outside palette", grey_palette(4), [0, 1, 2, 4]),
+            ("too few pixels", grey_palette(4), [0, 1, 2]),
+        ]:
+            with self.subTest(name), self.assertRaises(ValueError):
+                art.gif_bytes(2, 2, palette, pixels)
+
+    def test_strict_reader_refuses_damage(self):
+        good = art.lzw_encode(noise(300, 4, 5), 2)
+        for name, data, count in [
+            ("truncated", good[:len(good) // 2], 300),
+            ("fewer pixels than the image", good, 301),
+            ("more pixels than the image", good, 299),
+        ]:
+            with self.subTest(name), self.assertRaises(ValueError):
+                art.lzw_decode(data, 2, count)
+
+
+# A 5x3 picture: odd width exercises row padding, no symmetry so flips and
+# nibble order show, one fully transparent pixel for the masks.
+W, H = 5, 3
+PICTURE = [
+    (255, 0, 0, 255), (0, 255, 0, 255), (0, 0, 255, 255), (255, 255, 0, 255), (0, 0, 0, 0),
+    (10, 20, 30, 255), (200, 100, 50, 255), (255, 255, 255, 255), (0, 128, 255, 255), (90, 90, 90, 255),
+    (1, 2, 3, 255), (40, 60, 140, 255), (120, 170, 240, 255), (16, 48, 116, 255), (250, 240, 230, 255),
+]
+
+
+@unittest.skipUnless(CONVERT, "ImageMagick not installed")
+class OtherEncoders(unittest.TestCase):
+    def test_icon_depths(self):
+        for bpp in (4, 8, 32):
+            with self.subTest(bpp=bpp):
+                data = art.ico_bytes([art.ico_image(W, H, bpp, PICTURE)])
+                self.assertEqual(art.read_ico(data)["images"], [(W, H, bpp)])
+                got = magick_rgba(data, "ico")
+                for i, (want, have) in enumerate(zip(PICTURE, got)):
+                    if want[3] == 0:
+                        self.assertEqual(have[3], 0, f"pixel {i} should be masked out")
+                    else:
+                        self.assertEqual(have, want, f"pixel {i}")
+
+    def test_bmp(self):
+        got = magick_rgba(art.bmp_bytes(W, H, [p[:3] for p in PICTURE]), "bmp")
+        self.assertEqual([p[:3] for p in got], [p[:3] for p in PICTURE])
+
+    def test_png(self):
+        self.assertEqual(magick_rgba(art.png_bytes(W, H, PICTURE), "png"), PICTURE)
+
+
+class Palettes(unittest.TestCase):
+    def test_median_cut_keeps_few_colours_exact(self):
+        hist = {(1, 2, 3): 5, (200, 0, 0): 1}
+        self.assertEqual(art.median_cut(hist, 16), [(1, 2, 3), (200, 0, 0)])
+
+    def test_median_cut_limits_and_spreads(self):
+        hist = {(i, i, 255 - i): 1 for i in range(256)}
+        palette = art.median_cut(hist, 15)
+        self.assertLessEqual(len(palette), 15)
+        # a ramp reduced to 15 colours should still cover its ends
+        self.assertLess(min(p[0] for p in palette), 20)
+        self.assertGreater(max(p[0] for p in palette), 235)
+
+
+class Artwork(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.TemporaryDirectory()
+        cls.root = Path(cls.tmp.name)
+        art.write(cls.root)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.tmp.cleanup()
+
+    def test_fresh_output_passes_check(self):
+        self.assertEqual(art.check(self.root), [])
+
+    def test_committed_files_match_the_script(self):
+        stale = [name for name in art.EXPECTED
+                 if not (HERE / name).is_file()
+                 or (HERE / name).read_bytes() != (self.root / name).read_bytes()]
+        self.assertEqual(stale, [], "re-run make_artwork.py and commit its output")
+
+    def test_check_catches_damage(self):
+        def patch(name, offset, value):
+            def apply(root):
+                data = bytearray((root / name).read_bytes())
+                data[offset:offset + len(value)] = value
+                (root / name).write_bytes(bytes(data))
+            return apply
+
+        def clear_transparency(root):
+            data = bytearray((root / "close.gif").read_bytes())
+            gce = data.index(b"\x21\xf9\x04")
+            data[gce + 3] &= ~1
+            (root / "close.gif").write_bytes(bytes(data))
+
+        cases = [
+            ("tleft.gif", "version", patch("tleft.gif", 3, b"89a")),
+            ("tmiddle.gif", "palette size", patch("tmiddle.gif", 10, bytes([0x80 | 0x33]))),
+            ("side.gif", "screen size", patch("side.gif", 6, b"\x07\x00")),
+            ("close.gif", "no transparency", clear_transparency),
+            ("tright.gif", "copy of the left end",
+             lambda r: (r / "tright.gif").write_bytes((r / "tleft.gif").read_bytes())),
+            ("app.ico", "image count", patch("app.ico", 4, b"\x08\x00")),
+            ("app.ico", "directory bit count", patch("app.ico", 6 + 16 * 8 + 6, b"\x08\x00")),
+            ("small.ico", "colour count", patch("small.ico", 8, b"\x00")),
+            ("about.bmp", "width", patch("about.bmp", 18, b"\x44\x00\x00\x00")),
+            ("about.bmp", "truncated", lambda r: (r / "about.bmp").write_bytes((r / "about.bmp").read_bytes()[:-3])),
+            ("bottom.gif", "missing", lambda r: (r / "bottom.gif").unlink()),
+            ("icons/hicolor/32x32/apps/quaverly.png", "bad CRC",
+             patch("icons/hicolor/32x32/apps/quaverly.png", 29, b"\x00\x00\x00\x00")),
+        ]
+        for name, what, damage in cases:
+            with self.subTest(f"{name}: {what}"), tempfile.TemporaryDirectory() as tmp:
+                root = Path(tmp)
+                for f in art.EXPECTED:
+                    (root / f).parent.mkdir(parents=True, exist_ok=True)
+                    shutil.copyfile(self.root / f, root / f)
+                damage(root)
+                problems = art.check(root)
+                self.assertTrue(problems and all(p.startswith(name) for p in problems), problems)
+
+    def test_buttons_are_see_through_at_the_corners_only(self):
+        for name, glyph_pixel in [("close.gif", (9, 9)), ("minimize.gif", (9, 12))]:
+            with self.subTest(name):
+                info = art.read_gif((self.root / name).read_bytes())
+                px, t = info["pixels"], info["transparent"]
+                self.assertEqual(px[0], t)
+                self.assertEqual(px[20 * 20 - 1], t)
+                self.assertNotIn(t, px[5 * 20:15 * 20], "straight sides must be solid")
+                x, y = glyph_pixel
+                self.assertEqual(info["palette_colours"][px[y * 20 + x]], (255, 255, 255))
+
+    def test_skin_tiles_line_up(self):
+        def rows(name):
+            info = art.read_gif((self.root / name).read_bytes())
+            w, h = info["size"]
+            pal = info["palette_colours"]
+            return [[pal[i] for i in info["pixels"][y * w:(y + 1) * w]] for y in range(h)]
+
+        left, middle, right = rows("tleft.gif"), rows("tmiddle.gif"), rows("tright.gif")
+        side, bottom = rows("side.gif"), rows("bottom.gif")
+        # the title middle tiles sideways and the side tiles downwards seamlessly
+        self.assertTrue(all(len(set(r)) == 1 for r in middle))
+        self.assertTrue(all(r == side[0] for r in side))
+        self.assertTrue(all(len(set(r)) == 1 for r in bottom))
+        # the title ends continue into the side border below them
+        self.assertEqual(left[-1], side[0])
+        self.assertEqual(right[-1], side[0])
+        # the top edge runs straight through ends and middle
+        for y in range(art.FRAME):
+            self.assertEqual(left[y][-1], middle[y][0], f"row {y} left join")
+            self.assertEqual(right[y][0], middle[y][0], f"row {y} right join")
+
+
+if __name__ == "__main__":
+    unittest.main()
