@@ -46,7 +46,9 @@ template <std::size_t N> std::vector<std::string> JoinAndSplit(const char* const
     return SplitText(joined, ",");
 }
 
-double ReadWhole(const std::string& piece) { return RoundHalfEven(ReadNumber(piece)); }
+double ReadWhole(const std::string& piece) {
+    return RoundHalfEven(ReadNumber(piece));
+}
 
 } // namespace
 
@@ -77,6 +79,8 @@ FrequencyTableType BuildFrequencyTable() {
     return table;
 }
 
-FramesPerSecondType BuildFramesPerSecond() { return {38.5, 32.5, 27.8, 0.0}; }
+FramesPerSecondType BuildFramesPerSecond() {
+    return {38.5, 32.5, 27.8, 0.0};
+}
 
 } // namespace quaverly

@@ -31,19 +31,27 @@ constexpr std::uint8_t kSingleChannel = 3;
 
 const char* VersionName(std::uint8_t version) {
     switch (version) {
-    case kVersion25: return "MPEG-2.5";
-    case kVersion2: return "MPEG-2.0";
-    case kVersion1: return "MPEG-1.0";
-    default: return ""; // reserved id 1 has no name
+    case kVersion25:
+        return "MPEG-2.5";
+    case kVersion2:
+        return "MPEG-2.0";
+    case kVersion1:
+        return "MPEG-1.0";
+    default:
+        return ""; // reserved id 1 has no name
     }
 }
 
 const char* LayerName(std::uint8_t layer) {
     switch (layer) {
-    case kLayerIII: return "Layer III";
-    case kLayerII: return "Layer II";
-    case kLayerI: return "Layer I";
-    default: return "";
+    case kLayerIII:
+        return "Layer III";
+    case kLayerII:
+        return "Layer II";
+    case kLayerI:
+        return "Layer I";
+    default:
+        return "";
     }
 }
 
@@ -59,7 +67,9 @@ const char* EmphasisName(std::uint8_t emphasis) {
 }
 
 // A frame size truncated toward zero, then halved; the result may end in one half.
-double TruncateAndHalve(double frameSize) { return std::trunc(frameSize) / 2.0; }
+double TruncateAndHalve(double frameSize) {
+    return std::trunc(frameSize) / 2.0;
+}
 
 } // namespace
 
@@ -82,9 +92,13 @@ bool clsMP3time::refresh() {
     return verdict;
 }
 
-double clsMP3time::ConvertSeconds(const double& seconds) const { return seconds * kSecondsToDays; }
+double clsMP3time::ConvertSeconds(const double& seconds) const {
+    return seconds * kSecondsToDays;
+}
 
-double clsMP3time::Time() const { return static_cast<double>(m_seconds) * kSecondsToDays; }
+double clsMP3time::Time() const {
+    return static_cast<double>(m_seconds) * kSecondsToDays;
+}
 
 void clsMP3time::FileName(const std::string& vData) {
     ResetFields();
@@ -115,7 +129,9 @@ void clsMP3time::ResetFields() {
 }
 
 // Fails quietly: false for anything that cannot be opened for reading, nothing left open.
-bool clsMP3time::FileExists(const std::string& path) { return CanOpenForReading(path); }
+bool clsMP3time::FileExists(const std::string& path) {
+    return CanOpenForReading(path);
+}
 
 // Fails quietly: ends at the first failure, keeps what it had set, closes what it opened.
 void clsMP3time::ReadHeader() {
@@ -209,9 +225,14 @@ void clsMP3time::DecodeHeader(const HeaderBytes& headerBytes) {
     double frameSize = 0.0;
     switch (m_Layer) {
     case kLayerIII:
-    case kLayerII: frameSize = bitsPerSample * 144.0; break;
-    case kLayerI: frameSize = (bitsPerSample * 12.0 + (m_Padding ? 1.0 : 0.0)) * 4.0; break;
-    default: return; // the scan never accepts layer code 0
+    case kLayerII:
+        frameSize = bitsPerSample * 144.0;
+        break;
+    case kLayerI:
+        frameSize = (bitsPerSample * 12.0 + (m_Padding ? 1.0 : 0.0)) * 4.0;
+        break;
+    default:
+        return; // the scan never accepts layer code 0
     }
 
     m_ChannelModeText = ChannelModeName(m_ChannelMode);

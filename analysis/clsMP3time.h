@@ -100,7 +100,8 @@ private:
     void ResetFields();
     [[nodiscard]] static bool FileExists(const std::string& path);
     void ReadHeader();
-    [[nodiscard]] static std::array<std::uint8_t, 2> ShiftNibble(std::span<const std::uint8_t> bytes);
+    [[nodiscard]] static std::array<std::uint8_t, 2>
+    ShiftNibble(std::span<const std::uint8_t> bytes);
 
     void ScanHead(const Head& head);
     [[nodiscard]] bool TestCandidate(const HeaderBytes& headerBytes);

@@ -6,7 +6,7 @@
 namespace quaverly::cli {
 
 struct FileCollection {
-    std::vector<std::string> files;          // names to hand to the analyser, in order
+    std::vector<std::string> files; // names to hand to the analyser, in order
     std::vector<std::string> unreadableFolders;
 };
 

@@ -4,7 +4,6 @@
 #include "clsMP3time.h"
 
 #include <QJsonObject>
-
 #include <string>
 
 namespace quaverly::cli {

@@ -3,7 +3,6 @@
 #include "ReportRun.h"
 
 #include <QCoreApplication>
-
 #include <cstdio>
 #include <iostream>
 #include <unistd.h>
@@ -15,11 +14,13 @@ int main(int argc, char** argv) {
 
     const quaverly::cli::ParseResult parsed = quaverly::cli::ParseCommandLine(argc, argv);
     switch (parsed.outcome) {
-    case quaverly::cli::ParseOutcome::Exit: return parsed.exitCode;
+    case quaverly::cli::ParseOutcome::Exit:
+        return parsed.exitCode;
     case quaverly::cli::ParseOutcome::UsageError:
         std::cerr << "quaverly-report: " << parsed.message << " (see --help)\n";
         return parsed.exitCode;
-    case quaverly::cli::ParseOutcome::Run: break;
+    case quaverly::cli::ParseOutcome::Run:
+        break;
     }
     std::ios::sync_with_stdio(false);
     const quaverly::cli::Streams streams{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1};

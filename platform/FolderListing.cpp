@@ -7,9 +7,13 @@
 namespace quaverly {
 namespace {
 
-char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char FoldCase(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Compares two digit runs by value: fewer significant digits is smaller.
 int CompareDigitRuns(std::string_view left, std::string_view right) {
@@ -98,7 +102,7 @@ bool NaturalLess(std::string_view left, std::string_view right) {
 }
 
 std::optional<std::vector<std::string>> ListMatchingFiles(const std::string& folder,
-                                                        std::string_view pattern) {
+                                                          std::string_view pattern) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
     std::error_code error;

@@ -59,9 +59,13 @@ std::string FormatDayCount(double wholeDays, const std::string& timeSeparator) {
     return FixedWithoutDecimals(RoundHalfAwayFromZero(wholeDays)) + timeSeparator;
 }
 
-std::string FormatBoolean(bool value) { return value ? "True" : "False"; }
+std::string FormatBoolean(bool value) {
+    return value ? "True" : "False";
+}
 
-std::string FormatInteger(std::int64_t value) { return std::to_string(value); }
+std::string FormatInteger(std::int64_t value) {
+    return std::to_string(value);
+}
 
 std::string FormatGeneralNumber(double value) {
     std::array<char, 64> buffer{};

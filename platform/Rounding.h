@@ -21,7 +21,9 @@ namespace quaverly {
 }
 
 // Round to the nearest whole number, an exact half going away from zero.
-[[nodiscard]] inline double RoundHalfAwayFromZero(double value) { return std::round(value); }
+[[nodiscard]] inline double RoundHalfAwayFromZero(double value) {
+    return std::round(value);
+}
 
 // Store a whole-valued double into 32 bits: out-of-range values saturate, NaN gives 0.
 [[nodiscard]] inline std::int32_t SaturateToInt32(double wholeValue) {

@@ -4,8 +4,7 @@
 
 namespace quaverly {
 
-std::string FolderTotals::TimeText(const clsMP3time& analyser,
-                                   const Separators& separators) const {
+std::string FolderTotals::TimeText(const clsMP3time& analyser, const Separators& separators) const {
     return TotalTimeText(totalSeconds_ / 86400.0, analyser.ConvertSeconds(totalSeconds_),
                          separators);
 }

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QComboBox>
+#include <string>
+
+namespace quaverly {
+
+// The mounted, ready file systems; each one's mount root is a drive.
+class DriveListBox : public QComboBox {
+    Q_OBJECT
+public:
+    explicit DriveListBox(QWidget* parent = nullptr);
+
+    // The chosen drive's root.
+    [[nodiscard]] std::string Drive() const;
+    // Shows the drive that holds the path, without raising Change.
+    void setDriveOf(const std::string& path);
+    // Reads the mounted file systems again, keeping the chosen drive where it still exists.
+    void refreshDrives();
+
+signals:
+    // The user chose a drive.
+    void Change();
+};
+
+} // namespace quaverly

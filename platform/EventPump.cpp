@@ -1,0 +1,11 @@
+#include "EventPump.h"
+
+#include <QCoreApplication>
+
+namespace quaverly {
+
+void PumpEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace quaverly

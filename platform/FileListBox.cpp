@@ -1,0 +1,69 @@
+#include "FileListBox.h"
+
+#include "FolderListing.h"
+
+#include <QFile>
+#include <QSignalBlocker>
+
+namespace quaverly {
+
+FileListBox::FileListBox(QWidget* parent) : QListWidget(parent) {
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0) {
+            emit Click();
+        }
+    });
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (row(item) == rowBeforePress_) {
+            emit Click(); // a change of row has raised it already
+        }
+    });
+}
+
+bool FileListBox::setPath(const std::string& path) {
+    const std::string previous = path_;
+    path_ = path;
+    if (!relist()) {
+        path_ = previous;
+        return false;
+    }
+    return true;
+}
+
+void FileListBox::setPattern(const std::string& pattern) {
+    pattern_ = pattern;
+    if (!path_.empty()) {
+        relist();
+    }
+}
+
+std::string FileListBox::List(int index) const {
+    if (index < 0 || index >= ListCount()) {
+        return {};
+    }
+    return names_[static_cast<std::size_t>(index)];
+}
+
+void FileListBox::mousePressEvent(QMouseEvent* event) {
+    rowBeforePress_ = currentRow();
+    QListWidget::mousePressEvent(event);
+}
+
+bool FileListBox::relist() {
+    auto names = ListMatchingFiles(path_, pattern_);
+    if (!names) {
+        return false;
+    }
+    names_ = std::move(*names);
+    const QSignalBlocker quiet(this); // a new listing selects nothing and raises no Click
+    clear();
+    for (const std::string& name : names_) {
+        addItem(QFile::decodeName(QByteArray::fromStdString(name)));
+    }
+    setCurrentRow(-1);
+    rowBeforePress_ = -1;
+    return true;
+}
+
+} // namespace quaverly

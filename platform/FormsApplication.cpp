@@ -1,0 +1,39 @@
+#include "FormsApplication.h"
+
+#include <QApplication>
+#include <QStyleFactory>
+#include <QVersionNumber>
+#include <QWidget>
+
+namespace quaverly {
+
+ApplicationIdentity CurrentIdentity() {
+    const QVersionNumber version =
+        QVersionNumber::fromString(QCoreApplication::applicationVersion());
+    return {QCoreApplication::applicationName(), version.majorVersion(), version.minorVersion(),
+            version.microVersion()};
+}
+
+int RunForms(int argc, char** argv, const std::function<QWidget*()>& createStartupWindow) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral(QUAVERLY_TITLE));
+    QApplication::setApplicationVersion(QStringLiteral(QUAVERLY_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("quaverly"));
+    // The skinned windows rely on buttons that paint their palette's colours.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    QWidget* startupWindow = createStartupWindow();
+    startupWindow->setAttribute(Qt::WA_DeleteOnClose);
+    startupWindow->show();
+    return QApplication::exec();
+}
+
+void UnloadAllWindows() {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible()) {
+            window->close();
+        }
+    }
+}
+
+} // namespace quaverly

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+namespace quaverly::look {
+
+// The light blue inside both windows' frames.
+inline const QColor kBackground{210, 236, 255};
+inline const QColor kLabelBlue{0, 0, 255};
+inline const QColor kTitleWhite{255, 255, 255};
+
+// The controls' font. The windows were drawn for an 8-point system font; on a Linux desktop
+// that font is larger, so the captions and the thirteen report lines would not fit their boxes.
+// A pixel size keeps the design sizes whatever the screen's dots per inch.
+[[nodiscard]] QFont ControlFont();
+
+// The bold title text on the title strip and in the About window.
+[[nodiscard]] QFont TitleFont();
+
+} // namespace quaverly::look
