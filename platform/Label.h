@@ -14,6 +14,12 @@ public:
     [[nodiscard]] QString Caption() const { return text(); }
     void setCaption(const QString& caption);
 
+signals:
+    void MouseDown(int button, int shift, float x, float y);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
     bool autoSize_ = false;
 };

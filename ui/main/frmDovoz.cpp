@@ -1,6 +1,7 @@
 #include "frmDovoz.h"
 
 #include "DirListBox.h"
+#include "DragIt.h"
 #include "DriveListBox.h"
 #include "EventPump.h"
 #include "FileListBox.h"
@@ -9,9 +10,11 @@
 #include "FolderTotals.h"
 #include "Form1.h"
 #include "FormsApplication.h"
+#include "ImageControl.h"
 #include "Label.h"
 #include "LocaleSeparators.h"
 #include "Look.h"
+#include "Pictures.h"
 #include "TextBox.h"
 #include "Twips.h"
 #include "clsMP3time.h"
@@ -23,6 +26,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 
 namespace quaverly {
 namespace {
@@ -41,6 +45,24 @@ constexpr QRect kLblSize = TwipsRect(360, 4920, 300, 195);
 constexpr QRect kCommand1 = TwipsRect(240, 5280, 1095, 375);
 constexpr QRect kCmdAddTimes = TwipsRect(1800, 5280, 1095, 375);
 
+// The frame pictures at load; the first Resize lays them out for the window's size.
+const FrameDesign kFrameDesign{
+    .titleLeft = {0, 0, 90, 465},
+    .titleMiddle = {90, 0, 7725, 465},
+    .titleRight = {7800, 0, 90, 465},
+    .sideLeft = {0, 480, 90, 5235},
+    .sideRight = {7800, 480, 90, 5385},
+    .bottom = {0, 5760, 7695, 90},
+    .close = {7515, 75, 300, 300},
+    .minimise = {7200, 75, 300, 300},
+    .smallIcon = {140, 100, 240, 240},
+    .title = {3300, 120, 1335, 255},
+    .hasMinimise = true,
+    .smallIconName = "Image1",
+    .stackingFrontToBack = {"Image1", "imgBottom", "Label1", "imgRight", "imgLeft", "Norm_Min",
+                            "Normal_X", "TRight", "TMiddle", "TLeft"},
+};
+
 const char* const kPattern = "*.mp3";
 const char* const kFolderSeparator = "/";
 
@@ -56,9 +78,10 @@ QString Shown(const std::string& nativeName) {
 
 } // namespace
 
-frmDovoz::frmDovoz(QWidget* parent) : QWidget(parent) {
+frmDovoz::frmDovoz(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("frmDovoz"));
     setWindowTitle(tr("Quaverly"));
+    setWindowIcon(pictures::WindowIcon());
     setFixedSize(TwipsToPixels(kWindowWidth), TwipsToPixels(kWindowHeight));
     setFont(look::ControlFont());
     QPalette colours = palette();
@@ -66,11 +89,21 @@ frmDovoz::frmDovoz(QWidget* parent) : QWidget(parent) {
     setPalette(colours);
     setAutoFillBackground(true);
 
+    createFrame();
     createLists();
     createResults();
     createButtons();
     setTabOrder();
     Drive1->setFocus();
+    if (const QScreen* screen = this->screen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+void frmDovoz::createFrame() {
+    frame_ = CreateSkinFrame(this, kFrameDesign, tr("Quaverly"));
+    connect(frame_.Label1, &Label::MouseDown, this, &frmDovoz::TitleStrip_MouseDown);
+    connect(frame_.TMiddle, &ImageControl::MouseDown, this, &frmDovoz::TitleStrip_MouseDown);
 }
 
 void frmDovoz::createLists() {
@@ -218,6 +251,24 @@ void frmDovoz::tellCannotOpen(const QString& what) {
     message->setObjectName(QStringLiteral("cannotOpenMessage"));
     message->setAttribute(Qt::WA_DeleteOnClose);
     message->open();
+}
+
+void frmDovoz::TitleStrip_MouseDown(int button, int /*shift*/, float /*x*/, float /*y*/) {
+    if (button == kLeftButton) {
+        DragForm(this);
+    }
+}
+
+void frmDovoz::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayoutFrame(frame_, this);
+}
+
+void frmDovoz::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        LayoutFrame(frame_, this);
+    }
 }
 
 void frmDovoz::closeEvent(QCloseEvent* event) {

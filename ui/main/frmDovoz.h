@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SkinFrame.h"
+
 #include <QWidget>
 
 class QPushButton;
@@ -26,8 +28,12 @@ public:
 protected:
     // The window's Unload: every open window goes with it.
     void closeEvent(QCloseEvent* event) override;
+    // The window's Resize: the frame follows every change of size or state.
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void createFrame();
     void createLists();
     void createResults();
     void createButtons();
@@ -40,6 +46,7 @@ private:
     void cmdAddTimes_Click();
     void ShowFileInfo();
     void tellCannotOpen(const QString& what);
+    void TitleStrip_MouseDown(int button, int shift, float x, float y);
 
     DriveListBox* Drive1 = nullptr;
     DirListBox* Dir1 = nullptr;
@@ -51,6 +58,7 @@ private:
     Label* lblSize = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* cmdAddTimes = nullptr;
+    SkinFrame frame_;
     bool unloaded_ = false;
 };
 
