@@ -1,0 +1,194 @@
+#include "FolderListing.h"
+
+#include "Fixtures.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace quaverly {
+namespace {
+
+using testing::TempFolder;
+using testing::WriteFile;
+using Names = std::vector<std::string>;
+
+struct PatternCase {
+    const char* name;
+    const char* fileName;
+    bool matches;
+};
+
+void PrintTo(const PatternCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Mp3Pattern : public ::testing::TestWithParam<PatternCase> {};
+
+TEST_P(Mp3Pattern, MatchesIgnoringLetterCase) {
+    EXPECT_EQ(MatchesPattern(GetParam().fileName, "*.mp3"), GetParam().matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, Mp3Pattern,
+                         ::testing::Values(PatternCase{"LowerCase", "a.mp3", true},
+                                           PatternCase{"UpperCase", "A.MP3", true},
+                                           PatternCase{"MixedCase", "Track 01.Mp3", true},
+                                           PatternCase{"OnlyTheExtension", ".mp3", true},
+                                           PatternCase{"ExtensionTwice", "a.mp3.mp3", true},
+                                           PatternCase{"NonUtf8Bytes", "\xff.mp3", true},
+                                           PatternCase{"MoreAfterTheExtension", "a.mp3.bak", false},
+                                           PatternCase{"NoDot", "mp3", false},
+                                           PatternCase{"NoDotBefore", "amp3", false},
+                                           PatternCase{"ShorterExtension", "a.mp", false},
+                                           PatternCase{"OtherExtension", "a.wav", false},
+                                           PatternCase{"EmptyName", "", false}),
+                         [](const ::testing::TestParamInfo<PatternCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(Pattern, QuestionMarkStandsForOneCharacter) {
+    EXPECT_TRUE(MatchesPattern("ab.mp3", "a?.mp3"));
+    EXPECT_FALSE(MatchesPattern("a.mp3", "a?.mp3"));
+    EXPECT_FALSE(MatchesPattern("abc.mp3", "a?.mp3"));
+}
+
+TEST(NaturalOrder, ComparesNumbersByValueAndIgnoresLetterCase) {
+    EXPECT_TRUE(NaturalLess("Track 2", "Track 10"));
+    EXPECT_FALSE(NaturalLess("Track 10", "Track 2"));
+    EXPECT_TRUE(NaturalLess("b.mp3", "C.mp3"));
+    EXPECT_FALSE(NaturalLess("C.mp3", "b.mp3"));
+    EXPECT_TRUE(NaturalLess("track 9.mp3", "Track 10.mp3"));
+    EXPECT_TRUE(NaturalLess("a", "a1"));
+    // Runs too long for any integer type still compare by value.
+    EXPECT_TRUE(NaturalLess("x99999999999999999999999", "x100000000000000000000000"));
+}
+
+TEST(NaturalOrder, SortsAListAsUsersExpect) {
+    Names names = {"Track 10.mp3", "c.mp3", "Track 2.mp3", "B.mp3", "track 1.mp3", "a.mp3"};
+    std::sort(names.begin(), names.end(), NaturalLess);
+    EXPECT_EQ(names,
+              (Names{"a.mp3", "B.mp3", "c.mp3", "track 1.mp3", "Track 2.mp3", "Track 10.mp3"}));
+}
+
+// std::sort needs a strict weak order; names equal but for case or leading zeros are the trap.
+TEST(NaturalOrder, IsAStrictWeakOrder) {
+    const Names names = {"",      "a",     "A",   "a1",   "A1",       "a01",     "a001",
+                         "a2",    "a10",   "A10", "a9b",  "a09b",     "a9B",     "b",
+                         "B.mp3", "b.mp3", "10",  "9",    "09",       "x9y",     "x10y",
+                         "x09y",  "_a",    " a",  "\xff", "\xc3\xa9", "Track 2", "track 2"};
+    for (const std::string& a : names) {
+        EXPECT_FALSE(NaturalLess(a, a)) << a;
+        for (const std::string& b : names) {
+            if (a == b) {
+                continue;
+            }
+            // Different names are never equivalent: exactly one comes first.
+            EXPECT_NE(NaturalLess(a, b), NaturalLess(b, a)) << a << " / " << b;
+            for (const std::string& c : names) {
+                if (NaturalLess(a, b) && NaturalLess(b, c)) {
+                    EXPECT_TRUE(NaturalLess(a, c)) << a << " < " << b << " < " << c;
+                }
+            }
+        }
+    }
+}
+
+TEST(NaturalOrder, PutsNamesEqualButForCaseNextToEachOther) {
+    Names names = {"b", "A", "a", "B"};
+    std::sort(names.begin(), names.end(), NaturalLess);
+    EXPECT_TRUE((names[0] == "A" || names[0] == "a") && (names[1] == "A" || names[1] == "a"))
+        << names[0] << names[1];
+}
+
+void MakeFile(const TempFolder& folder, const std::string& name) {
+    WriteFile(folder / name, 10);
+}
+
+TEST(ListMatchingFiles, ListsVisibleRegularMp3FilesInNaturalOrder) {
+    TempFolder folder;
+    for (const char* name : {"Track 10.mp3", "Track 2.mp3", "C.MP3", "b.mp3", ".hidden.mp3",
+                             "notes.txt", "a.mp3.bak", "mp3", "\xff.mp3"}) {
+        MakeFile(folder, name);
+    }
+    std::filesystem::create_directory(folder / "x.mp3");
+    std::filesystem::create_symlink(folder / "b.mp3", folder / "link.mp3");
+    std::filesystem::create_symlink(folder / "gone.mp3", folder / "dangling.mp3");
+    std::filesystem::create_directory_symlink(folder / "x.mp3", folder / "dirlink.mp3");
+    ASSERT_EQ(::mkfifo((folder / "f.mp3").c_str(), 0644), 0);
+
+    const auto listed = ListMatchingFiles(folder.path(), "*.mp3");
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(*listed,
+              (Names{"b.mp3", "C.MP3", "link.mp3", "Track 2.mp3", "Track 10.mp3", "\xff.mp3"}));
+}
+
+TEST(ListMatchingFiles, GivesAnEmptyListForAFolderWithoutMatches) {
+    TempFolder folder;
+    MakeFile(folder, "a.wav");
+    const auto listed = ListMatchingFiles(folder.path(), "*.mp3");
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_TRUE(listed->empty());
+}
+
+TEST(ListMatchingFiles, GivesNothingForAFolderItCannotRead) {
+    TempFolder folder;
+    EXPECT_FALSE(ListMatchingFiles(folder / "missing", "*.mp3").has_value());
+    MakeFile(folder, "a.mp3");
+    EXPECT_FALSE(ListMatchingFiles(folder / "a.mp3", "*.mp3").has_value());
+}
+
+TEST(ListMatchingFiles, GivesNothingForAFolderWithoutReadPermission) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root can read a folder without read permission";
+    }
+    TempFolder folder;
+    const std::string locked = folder / "locked";
+    std::filesystem::create_directory(locked);
+    WriteFile(locked + "/a.mp3", 10);
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_write |
+                                             std::filesystem::perms::owner_exec);
+    EXPECT_FALSE(ListMatchingFiles(locked, "*.mp3").has_value());
+}
+
+TEST(ListSubfolders, ListsVisibleFoldersInNaturalOrderAndMarksLinks) {
+    TempFolder folder;
+    for (const char* name : {"sub 10", "sub 2", "Album", ".hidden", "x.mp3"}) {
+        std::filesystem::create_directory(folder / name);
+    }
+    MakeFile(folder, "file.mp3");
+    std::filesystem::create_directory_symlink(folder / "Album", folder / "link");
+    std::filesystem::create_symlink(folder / "gone", folder / "dangling");
+
+    const auto listed = ListSubfolders(folder.path());
+    ASSERT_TRUE(listed.has_value());
+    Names names;
+    Names links;
+    for (const Subfolder& subfolder : *listed) {
+        names.push_back(subfolder.name);
+        if (subfolder.isLink) {
+            links.push_back(subfolder.name);
+        }
+    }
+    EXPECT_EQ(names, (Names{"Album", "link", "sub 2", "sub 10", "x.mp3"}));
+    EXPECT_EQ(links, Names{"link"});
+}
+
+TEST(ListSubfolders, GivesNothingForAMissingFolder) {
+    TempFolder folder;
+    EXPECT_FALSE(ListSubfolders(folder / "missing").has_value());
+}
+
+TEST(JoinFolderEntry, InsertsExactlyOneSeparator) {
+    EXPECT_EQ(JoinFolderEntry("/music", "a.mp3"), "/music/a.mp3");
+    EXPECT_EQ(JoinFolderEntry("/music/", "a.mp3"), "/music//a.mp3");
+    EXPECT_EQ(JoinFolderEntry("/", "a.mp3"), "//a.mp3");
+    EXPECT_EQ(JoinFolderEntry("music", "\xff.mp3"), "music/\xff.mp3");
+}
+
+} // namespace
+} // namespace quaverly
