@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev
   clang libclang-rt-dev
   python3
-  fonts-dejavu-core
+  fonts-liberation2
 )
 packages+=("$@")
 

@@ -1,10 +1,185 @@
 #include "Form1.h"
 
-namespace quaverly {
+#include "FormsApplication.h"
+#include "Label.h"
+#include "Look.h"
+#include "Pictures.h"
+#include "ShexIt.h"
+#include "Twips.h"
+#include "WebAddresses.h"
 
-Form1::Form1(QWidget* parent) : QDialog(parent) {
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+namespace quaverly {
+namespace {
+
+// The design, in twips.
+constexpr int kWindowWidth = 5985;
+constexpr int kWindowHeight = 4665;
+constexpr QRect kCommand3 = TwipsRect(4440, 4080, 1245, 345);
+constexpr QRect kCommand2 = TwipsRect(4440, 3120, 1245, 345);
+constexpr QRect kCommand1 = TwipsRect(1760, 2640, 2535, 345);
+constexpr QRect kPicIcon = TwipsRect(240, 720, 1065, 2205);
+constexpr QRect kFrame1 = TwipsRect(240, 3000, 4095, 1455);
+constexpr QRect kLblDisclaimer = TwipsRect(120, 120, 3870, 1185); // inside Frame1
+constexpr QRect kFrame2 = TwipsRect(1800, 1440, 3975, 1095);
+constexpr QRect kLblDescription = TwipsRect(120, 120, 3795, 810); // inside Frame2
+constexpr QRect kImage1 = TwipsRect(4800, 620, 720, 720);
+constexpr QRect kLblTitle = TwipsRect(1800, 720, 0, 240); // width fitted to the text
+constexpr QRect kLblVersion = TwipsRect(1800, 1080, 0, 240);
+
+const FrameDesign kFrameDesign{
+    .titleLeft = {0, 0, 90, 465},
+    .titleMiddle = {120, 0, 5805, 465},
+    .titleRight = {5880, 0, 90, 465},
+    .sideLeft = {0, 480, 90, 4155},
+    .sideRight = {5880, 480, 90, 4035},
+    .bottom = {120, 4560, 5895, 90},
+    .close = {5475, 75, 300, 300},
+    .minimise = {},
+    .smallIcon = {140, 100, 240, 240},
+    .title = {1920, 120, 1335, 255},
+    .hasMinimise = false,
+    .smallIconName = "Image2",
+    .stackingFrontToBack = {"Image2", "Normal_X", "Label1", "TLeft", "TRight", "imgLeft",
+                            "imgRight", "imgBottom", "TMiddle"},
+};
+
+template <typename Control> Control* Place(Control* control, const char* name, const QRect& at) {
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(at);
+    return control;
+}
+
+QPushButton* CreateButton(QWidget* window, const QString& caption, const char* name,
+                          const QRect& at) {
+    auto* button = Place(new QPushButton(caption, window), name, at);
+    // No default and no cancel button: Enter and Escape do nothing by themselves.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    QPalette face = button->palette();
+    face.setColor(QPalette::Button, look::kBackground);
+    button->setPalette(face);
+    return button;
+}
+
+Label* CreateBlueTitle(QWidget* window, const char* name, const QRect& at) {
+    auto* label = Place(new Label(QString(), window), name, at);
+    label->setFont(look::TitleFont());
+    QPalette blue = label->palette();
+    blue.setColor(QPalette::WindowText, look::kLabelBlue);
+    label->setPalette(blue);
+    label->setAutoSize(true);
+    return label;
+}
+
+Label* CreateWrappedText(QGroupBox* frame, const QString& text, const char* name, const QRect& at) {
+    auto* label = Place(new Label(text, frame), name, at);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+Form1::Form1(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("About"));
+    setFixedSize(TwipsToPixels(kWindowWidth), TwipsToPixels(kWindowHeight));
+    setFont(look::ControlFont());
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, look::kBackground);
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    frame_ = CreateSkinFrame(this, kFrameDesign, tr("Quaverly"));
+    createTexts();
+    createPictures();
+    createButtons();
+    Form_Load();
+
+    if (const QScreen* screen = this->screen()) {
+        move(screen->availableGeometry().center() - rect().center());
+    }
+}
+
+void Form1::createTexts() {
+    Frame2 = Place(new QGroupBox(this), "Frame2", kFrame2);
+    lblDescription = CreateWrappedText(
+        Frame2,
+        tr("This program is Freeware.  Come to the Norvane Web Site for more free programs.  "
+           "Click the Norvane button below to visit us or click the Mailing List button to be "
+           "notified of new releases."),
+        "lblDescription", kLblDescription);
+
+    Frame1 = Place(new QGroupBox(this), "Frame1", kFrame1);
+    lblDisclaimer = CreateWrappedText(
+        Frame1,
+        tr("Warning: this program is protected by copyright law and international treaties. "
+           "It is given away free of charge and comes with no warranty of any kind; you use "
+           "it at your own risk. You may copy and share it unchanged, but not sell it or pass "
+           "it off as your own."),
+        "lblDisclaimer", kLblDisclaimer);
+
+    lblTitle = CreateBlueTitle(this, "lblTitle", kLblTitle);
+    lblVersion = CreateBlueTitle(this, "lblVersion", kLblVersion);
+}
+
+void Form1::createPictures() {
+    auto* picIcon = Place(new QLabel(this), "picIcon", kPicIcon);
+    const QPixmap bitmap = pictures::AboutBitmap();
+    picIcon->setPixmap(bitmap);
+    picIcon->resize(bitmap.size()); // sized to fit its bitmap
+    picIcon->setToolTip(tr("Norvane Software"));
+
+    auto* image1 = Place(new QLabel(this), "Image1", kImage1);
+    image1->setPixmap(pictures::AboutIcon());
+}
+
+void Form1::createButtons() {
+    Command1 = CreateButton(this, tr("&Join the Norvane mailing list"), "Command1", kCommand1);
+    Command2 = CreateButton(this, tr("&Norvane"), "Command2", kCommand2);
+    Command3 = CreateButton(this, tr("Clos&e"), "Command3", kCommand3);
+    connect(Command1, &QPushButton::clicked, this, [] { OpenWebAddress(web::kMailingListPage); });
+    connect(Command2, &QPushButton::clicked, this, [] { OpenWebAddress(web::kHomePage); });
+    connect(Command3, &QPushButton::clicked, this, &QWidget::close);
+
+    // Tab order: Frame2 and its text, the three buttons, Frame1 and its text, the titles and
+    // the picture; of these only the buttons take the focus, Command1 first.
+    QWidget::setTabOrder(Command1, Command2);
+    QWidget::setTabOrder(Command2, Command3);
+    Command1->setFocus();
+}
+
+void Form1::Form_Load() {
+    const ApplicationIdentity identity = CurrentIdentity();
+    lblVersion->setCaption(
+        tr("Version %1.%2.%3").arg(identity.major).arg(identity.minor).arg(identity.revision));
+    lblTitle->setCaption(identity.title);
+}
+
+void Form1::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    LayoutFrame(frame_, this);
+}
+
+void Form1::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        LayoutFrame(frame_, this);
+    }
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->accept(); // there is no cancel button to press
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ShowAboutWindow() {

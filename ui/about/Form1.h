@@ -1,14 +1,44 @@
 #pragma once
 
+#include "SkinFrame.h"
+
 #include <QDialog>
+
+class QGroupBox;
+class QPushButton;
 
 namespace quaverly {
 
-// The About window.
+class Label;
+
+// The About window: the application's title and version, a freeware note, a legal warning and
+// the maker's web pages. It cannot be moved or minimised; Escape does not close it.
 class Form1 : public QDialog {
     Q_OBJECT
 public:
     explicit Form1(QWidget* parent = nullptr);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void createButtons();
+    void createPictures();
+    void createTexts();
+    void Form_Load();
+
+    SkinFrame frame_;
+    QPushButton* Command1 = nullptr;
+    QPushButton* Command2 = nullptr;
+    QPushButton* Command3 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    Label* lblDisclaimer = nullptr;
+    Label* lblDescription = nullptr;
+    Label* lblTitle = nullptr;
+    Label* lblVersion = nullptr;
 };
 
 // Loads the About window and shows it modally, with no owner; returns once it is closed.

@@ -3,7 +3,7 @@
 namespace quaverly::look {
 namespace {
 
-const QString kFamily = QStringLiteral("DejaVu Sans");
+const QString kFamily = QStringLiteral("Liberation Sans");
 constexpr int kControlPixels = 11;
 constexpr int kTitlePixels = 13; // 9.75 points at 96 dots per inch
 
