@@ -37,6 +37,11 @@ void DriveListBox::setDriveOf(const std::string& path) {
     }
 }
 
+void DriveListBox::showPopup() {
+    refreshDrives();
+    QComboBox::showPopup();
+}
+
 void DriveListBox::refreshDrives() {
     const QString chosen = currentData().toString();
     QList<QStorageInfo> volumes;

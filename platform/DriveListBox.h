@@ -21,6 +21,10 @@ public:
 signals:
     // The user chose a drive.
     void Change();
+
+protected:
+    // File systems come and go (a stick plugged in): read them again each time the list opens.
+    void showPopup() override;
 };
 
 } // namespace quaverly
