@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The analysis benchmark in one run: builds in Release into build-bench, makes a generated corpus
+# of 10,000 *.mp3 files, then times
+#   (a) one re-used clsMP3time over every file,
+#   (b) the floor: only the input and output the analysis needs, straight POSIX,
+#   (c) quaverly-report --totals over the folder, a whole process,
+# and prints files per second and the ratios a/b and c/b against their goals. mp3info and
+# mediainfo are timed on the same folder when they happen to be installed.
+#
+# Usage: bench/run.sh [PARENT]   (the corpus goes into a fresh folder under PARENT, default $TMPDIR)
+# QUAVERLY_BENCH_RUNS sets how many timed runs each measurement gets (default 5).
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build-bench"
+runs="${QUAVERLY_BENCH_RUNS:-5}"
+count=10000
+goal_ab=1.3
+goal_cb=2
+
+echo "Building in Release into $build ..."
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Only what the benchmark runs, so that work in progress elsewhere in the tree cannot stop it.
+cmake --build "$build" -j2 --target quaverly-make-corpus quaverly-analysis-bench quaverly-report \
+    >/dev/null
+
+work="$(mktemp -d "${1:-${TMPDIR:-/tmp}}/quaverly-bench.XXXXXX")"
+trap 'rm -rf -- "$work"' EXIT
+trap 'exit 130' INT TERM
+corpus="$work/corpus"
+empty="$work/empty"
+mkdir "$empty"
+
+"$build/bench/quaverly-make-corpus" "$corpus" "$count"
+echo
+
+# A clock read without starting a process, so that the timing loop adds next to nothing.
+now() {
+    if [[ -n "${EPOCHREALTIME:-}" ]]; then
+        echo "${EPOCHREALTIME/,/.}"
+    else
+        date +%s.%N
+    fi
+}
+
+# Runs a command once to warm up, then $runs times, and prints its best wall time in seconds.
+# Exit status 1 is a result, not a failure: quaverly-report gives it when any verdict was False.
+max_status=1
+best_time() {
+    local best="" start end status
+    for ((run = 0; run <= runs; run++)); do
+        start="$(now)"
+        status=0
+        "$@" >/dev/null 2>&1 </dev/null || status=$?
+        end="$(now)"
+        if ((status > max_status)); then
+            echo "bench/run.sh: '$*' failed with status $status" >&2
+            exit 1
+        fi
+        if ((run > 0)); then
+            best="$(awk -v s="$start" -v e="$end" -v b="$best" \
+                'BEGIN { t = e - s; if (b == "" || t < b) printf "%.6f", t; else printf "%s", b }')"
+        fi
+    done
+    echo "$best"
+}
+
+calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "met" : "NOT met" }'; }
+
+bench_output="$("$build/bench/quaverly-analysis-bench" --runs "$runs" "$corpus")"
+echo "$bench_output" | grep -v '^RESULT '
+result="$(echo "$bench_output" | grep '^RESULT ')"
+field() { echo "$result" | tr ' ' '\n' | sed -n "s/^$1=//p"; }
+files="$(field files)"
+a_seconds="$(field a_seconds)"
+b_seconds="$(field b_seconds)"
+listing_seconds="$(field listing_seconds)"
+
+report="$build/cli/quaverly-report"
+echo
+echo "Timing quaverly-report --totals (best of $runs after one warm-up) ..."
+c_seconds="$(best_time "$report" --totals "$corpus")"
+startup_seconds="$(best_time "$report" --totals "$empty")"
+process_seconds="$(best_time /bin/true)"
+
+fps() { calc "%.0f" "$files / $1"; }
+ratio_ab="$(calc "%.3f" "$a_seconds / $b_seconds")"
+ratio_cb="$(calc "%.3f" "$c_seconds / $b_seconds")"
+
+echo
+echo "Summary over $files files (files per second, best of $runs; ratios are time per file)"
+printf '  (a) clsMP3time, one re-used    %8s files/s\n' "$(fps "$a_seconds")"
+printf '  (b) input/output floor         %8s files/s\n' "$(fps "$b_seconds")"
+printf '  (c) quaverly-report --totals   %8s files/s\n' "$(fps "$c_seconds")"
+printf '  a/b = %s  (goal at most %s: %s)\n' "$ratio_ab" "$goal_ab" "$(verdict "$ratio_ab" "$goal_ab")"
+printf '  c/b = %s  (goal at most %s: %s)\n' "$ratio_cb" "$goal_cb" "$(verdict "$ratio_cb" "$goal_cb")"
+echo
+echo "Where the time of (c) goes"
+printf '  whole run                              %.4f s\n' "$c_seconds"
+printf '  start and end, empty folder            %.4f s  (%s of b; a bare process: %.4f s)\n' \
+    "$startup_seconds" "$(calc "%.3f" "$startup_seconds / $b_seconds")" "$process_seconds"
+printf '  listing and natural sort (in-process)  %.4f s  (%s of b)\n' \
+    "$listing_seconds" "$(calc "%.3f" "$listing_seconds / $b_seconds")"
+printf '  c/b without the start: %s\n' \
+    "$(calc "%.3f" "($c_seconds - $startup_seconds) / $b_seconds")"
+
+echo
+echo "Other programs on the same folder"
+shopt -s nocaseglob
+mp3_files=("$corpus"/*.mp3)
+shopt -u nocaseglob
+other() {
+    local name="$1"
+    shift
+    if ! command -v "$name" >/dev/null 2>&1; then
+        printf '  %-10s not installed\n' "$name"
+        return
+    fi
+    # Their exit status is theirs to choose: only the time counts.
+    local seconds max_status=255
+    seconds="$(best_time "$@")"
+    printf '  %-10s %8s files/s  (time per file against b: %s)\n' "$name" "$(fps "$seconds")" \
+        "$(calc "%.3f" "$seconds / $b_seconds")"
+}
+other mp3info mp3info "${mp3_files[@]}"
+other mediainfo mediainfo "$corpus"
