@@ -50,6 +50,25 @@ bool InputFile::readExactly(std::span<std::uint8_t> buffer) {
     return true;
 }
 
+std::size_t InputFile::readAt(std::int64_t offset, std::span<std::uint8_t> buffer) {
+    if (descriptor_ < 0 || offset < 0) {
+        return 0;
+    }
+    std::size_t filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t got = ::pread(descriptor_, buffer.data() + filled, buffer.size() - filled,
+                                    static_cast<off_t>(offset + static_cast<std::int64_t>(filled)));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(got);
+    }
+    return filled;
+}
+
 std::optional<std::int64_t> InputFile::length() const {
     struct stat status {};
     if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0) {

@@ -24,6 +24,10 @@ public:
     // Fills the whole buffer from the start of the file, or fails when fewer bytes exist.
     [[nodiscard]] bool readExactly(std::span<std::uint8_t> buffer);
 
+    // Reads up to buffer.size() bytes from the offset on and returns how many it read: fewer at
+    // the end of the file or on a read error, 0 at or past the end and for a negative offset.
+    [[nodiscard]] std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer);
+
     // The whole file's length in bytes, as it is now.
     [[nodiscard]] std::optional<std::int64_t> length() const;
 
