@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Fixtures.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Builds small MPEG audio files byte by byte: frames are a valid header followed by zeros up to
+// the frame length the case states (the analysis reads headers and tag frames, never audio).
+namespace quaverly::testing {
+
+using ByteString = std::vector<std::uint8_t>;
+
+inline ByteString Text(std::string_view text) {
+    return ByteString(text.begin(), text.end());
+}
+
+inline ByteString BigEndian32(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value >> 24), static_cast<std::uint8_t>(value >> 16),
+            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+}
+
+inline ByteString LittleEndian32(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+// Bytes laid at an offset inside a frame.
+struct Inside {
+    std::size_t offset = 0;
+    ByteString bytes;
+};
+
+class Stream {
+public:
+    Stream& bytes(const ByteString& more) {
+        data_.insert(data_.end(), more.begin(), more.end());
+        return *this;
+    }
+    Stream& hex(std::string_view text) { return bytes(Hex(text)); }
+    Stream& zeros(std::size_t count) {
+        data_.resize(data_.size() + count, 0);
+        return *this;
+    }
+
+    // `count` frames with the header, each `length` bytes long.
+    Stream& frames(std::string_view header, std::size_t length, int count = 1) {
+        for (int i = 0; i < count; ++i) {
+            frame(header, length, {});
+        }
+        return *this;
+    }
+
+    // `pairs` times a frame of one kind, then one of the other.
+    Stream& alternate(std::string_view headerA, std::size_t lengthA, std::string_view headerB,
+                      std::size_t lengthB, int pairs) {
+        for (int i = 0; i < pairs; ++i) {
+            frames(headerA, lengthA).frames(headerB, lengthB);
+        }
+        return *this;
+    }
+
+    // One frame with bytes placed inside it, at offsets from the frame's first byte.
+    Stream& frame(std::string_view header, std::size_t length, const std::vector<Inside>& inside) {
+        const std::size_t start = data_.size();
+        hex(header);
+        zeros(length - (data_.size() - start));
+        for (const Inside& piece : inside) {
+            if (piece.offset + piece.bytes.size() > length) {
+                throw std::logic_error("bytes placed past the end of the frame");
+            }
+            std::copy(piece.bytes.begin(), piece.bytes.end(),
+                      data_.begin() + static_cast<std::ptrdiff_t>(start + piece.offset));
+        }
+        return *this;
+    }
+
+    // An ID3v2.3 tag of `size` bytes after its header (and a footer when the flag asks), its
+    // body starting with the given bytes.
+    Stream& id3v2(std::uint32_t size, std::uint8_t flags = 0, const ByteString& body = {}) {
+        const ByteString flagsAndSize{flags, static_cast<std::uint8_t>(size >> 21 & 0x7F),
+                                      static_cast<std::uint8_t>(size >> 14 & 0x7F),
+                                      static_cast<std::uint8_t>(size >> 7 & 0x7F),
+                                      static_cast<std::uint8_t>(size & 0x7F)};
+        hex("49 44 33 03 00").bytes(flagsAndSize);
+        bytes(body).zeros(size - body.size());
+        if ((flags & 0x10) != 0) {
+            hex("33 44 49 03 00").bytes(flagsAndSize); // the footer repeats the header
+        }
+        return *this;
+    }
+
+    [[nodiscard]] const ByteString& data() const { return data_; }
+
+    void write(const std::string& path) const {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data_.data()),
+                  static_cast<std::streamsize>(data_.size()));
+        if (!out) {
+            throw std::runtime_error("cannot write " + path);
+        }
+    }
+
+private:
+    ByteString data_;
+};
+
+// Frame headers used by the cases, with the frame lengths they give.
+// MPEG-1 Layer III, 44100 Hz, joint stereo: 128 kbit/s 417 bytes (418 padded), 192 kbit/s 626.
+inline constexpr std::string_view kL3At128k = "FF FB 90 64";
+inline constexpr std::string_view kL3At128kPadded = "FF FB 92 64";
+inline constexpr std::string_view kL3At192k = "FF FB B0 64";
+
+// A 128 kbit/s stream of 50 frames, 20850 bytes: 57600 samples, 1306 ms, 127706 bit/s.
+inline Stream& Cbr50(Stream& stream) {
+    return stream.frames(kL3At128k, 417, 50);
+}
+
+} // namespace quaverly::testing
