@@ -8,12 +8,13 @@
 # mediainfo are timed on the same folder when they happen to be installed.
 #
 # Usage: bench/run.sh [PARENT]   (the corpus goes into a fresh folder under PARENT, default $TMPDIR)
-# QUAVERLY_BENCH_RUNS sets how many timed runs each measurement gets (default 5).
+# QUAVERLY_BENCH_RUNS sets how many timed runs each measurement gets (default 9): the best counts,
+# so more runs mean steadier figures on a machine shared with other work.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-bench"
-runs="${QUAVERLY_BENCH_RUNS:-5}"
+runs="${QUAVERLY_BENCH_RUNS:-9}"
 count=10000
 goal_ab=1.3
 goal_cb=2
@@ -67,6 +68,15 @@ best_time() {
 
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
 verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "met" : "NOT met" }'; }
+
+# Other work on the machine slows single runs at random; say so, since best-of only partly hides it.
+load="$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo 0)"
+cores="$(nproc 2>/dev/null || echo 1)"
+if awk -v l="$load" -v c="$cores" 'BEGIN { exit !(l > c / 2) }'; then
+    echo "Note: load average $load on $cores cores before timing; other work competes and the"
+    echo "figures below scatter. Run again on an idle machine for figures to compare."
+    echo
+fi
 
 bench_output="$("$build/bench/quaverly-analysis-bench" --runs "$runs" "$corpus")"
 echo "$bench_output" | grep -v '^RESULT '
