@@ -36,7 +36,17 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                                     QStringLiteral("Print only the total time and size."));
     const QCommandLineOption recursive(QStringLiteral("recursive"),
                                        QStringLiteral("Include the files of subfolders."));
-    parser.addOptions({json, totals, recursive});
+    const QCommandLineOption exact(
+        QStringLiteral("exact"),
+        QStringLiteral("Also run a standards-exact analysis (ID3v2 tags skipped, every frame "
+                       "confirmed by the next, the Xing/Info/VBRI frame read or every frame "
+                       "counted) and add its figures: lines after each report, an exact total "
+                       "with --totals, an \"exact\" object with --json. Lengths are rounded to "
+                       "the nearest millisecond, the average bit rate is in bit/s, and the "
+                       "gapless length (where a LAME tag gives them) leaves out the encoder's "
+                       "delay and padding. The report and its keys stay as they are, and the "
+                       "exit status still follows the report's verdict."));
+    parser.addOptions({json, totals, recursive, exact});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("A file or a folder."),
@@ -74,6 +84,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     result.options.json = parser.isSet(json);
     result.options.totals = parser.isSet(totals);
     result.options.recursive = parser.isSet(recursive);
+    result.options.exact = parser.isSet(exact);
     result.options.paths = NativePositionals(positionals, argc, argv);
     return result;
 }

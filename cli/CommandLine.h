@@ -9,6 +9,7 @@ struct Options {
     bool json = false;
     bool totals = false;
     bool recursive = false;
+    bool exact = false;             // add the standards-exact analysis to every output
     std::vector<std::string> paths; // native bytes, exactly as given
 };
 

@@ -10,6 +10,22 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+const char* OutcomeKey(ExactOutcome outcome) {
+    switch (outcome) {
+    case ExactOutcome::Measured:
+        return "measured";
+    case ExactOutcome::CannotRead:
+        return "cannot-read";
+    case ExactOutcome::NoAudio:
+        break;
+    }
+    return "no-audio";
+}
+
 } // namespace
 
 QJsonObject FileRecord(const clsMP3time& analyser, bool verdict) {
@@ -48,6 +64,45 @@ QJsonObject TotalsRecord(const FolderTotals& totals, const std::string& timeText
         {QStringLiteral("TotalBytes"), totals.totalBytes()},
         {QStringLiteral("lblTimeTotal"), Text(timeText)},
         {QStringLiteral("lblSize"), Text(sizeText)},
+    };
+}
+
+QJsonObject ExactRecord(const ExactResult& result) {
+    QJsonObject record{
+        {QStringLiteral("outcome"), QString::fromLatin1(OutcomeKey(result.outcome))}};
+    if (result.outcome != ExactOutcome::Measured) {
+        return record;
+    }
+    record.insert(QStringLiteral("milliseconds"), static_cast<qint64>(result.milliseconds));
+    record.insert(QStringLiteral("frames"), static_cast<qint64>(result.frames));
+    record.insert(QStringLiteral("samples"), static_cast<qint64>(result.samples));
+    record.insert(QStringLiteral("samplesPerFrame"), result.samplesPerFrame);
+    record.insert(QStringLiteral("sampleRate"), result.sampleRate);
+    record.insert(QStringLiteral("version"), Text(ExactVersionName(result.versionBits)));
+    record.insert(QStringLiteral("layer"), Text(ExactLayerName(result.layerBits)));
+    record.insert(QStringLiteral("freeFormat"), result.freeFormat);
+    record.insert(QStringLiteral("frameCountSource"), Text(FrameCountSourceName(result.source)));
+    record.insert(QStringLiteral("averageBitRate"), static_cast<qint64>(result.averageBitRate));
+    record.insert(QStringLiteral("firstFrameOffset"), static_cast<qint64>(result.firstFrameOffset));
+    record.insert(QStringLiteral("audioBytes"), static_cast<qint64>(result.audioBytes));
+    if (result.gapless) {
+        record.insert(
+            QStringLiteral("gapless"),
+            QJsonObject{
+                {QStringLiteral("encoderDelay"), result.gapless->encoderDelay},
+                {QStringLiteral("encoderPadding"), result.gapless->encoderPadding},
+                {QStringLiteral("samples"), static_cast<qint64>(result.gapless->samples)},
+                {QStringLiteral("milliseconds"), static_cast<qint64>(result.gapless->milliseconds)},
+            });
+    }
+    return record;
+}
+
+QJsonObject ExactTotalsRecord(const ExactTotals& totals) {
+    return {
+        {QStringLiteral("milliseconds"), static_cast<qint64>(totals.milliseconds())},
+        {QStringLiteral("measuredFiles"), static_cast<qint64>(totals.measuredFiles())},
+        {QStringLiteral("files"), static_cast<qint64>(totals.files())},
     };
 }
 

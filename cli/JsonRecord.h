@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ExactAnalysis.h"
+#include "ExactText.h"
 #include "FolderTotals.h"
 #include "clsMP3time.h"
 
@@ -14,5 +16,12 @@ namespace quaverly::cli {
 // The totals: the sums and both label texts.
 [[nodiscard]] QJsonObject TotalsRecord(const FolderTotals& totals, const std::string& timeText,
                                        const std::string& sizeText);
+
+// The exact figures of one file (--exact), under the record's own "exact" key; a file that
+// was not measured gives only its "outcome".
+[[nodiscard]] QJsonObject ExactRecord(const ExactResult& result);
+
+// The exact total of a totals run (--exact), under the totals record's "exact" key.
+[[nodiscard]] QJsonObject ExactTotalsRecord(const ExactTotals& totals);
 
 } // namespace quaverly::cli

@@ -1,5 +1,7 @@
 #include "ReportRun.h"
 
+#include "ExactAnalysis.h"
+#include "ExactText.h"
 #include "FileCollection.h"
 #include "FileReport.h"
 #include "FolderTotals.h"
@@ -7,6 +9,7 @@
 #include "clsMP3time.h"
 
 #include <QJsonDocument>
+#include <optional>
 
 namespace quaverly::cli {
 namespace {
@@ -18,11 +21,14 @@ void PrintJson(std::ostream& out, const QJsonObject& record) {
 }
 
 void PrintFileText(std::ostream& out, const clsMP3time& analyser, bool verdict,
-                   const Separators& separators) {
+                   const Separators& separators, const std::optional<ExactResult>& exact) {
     if (verdict) {
         out << FileReportText(analyser, analyser.FileName(), separators, kTerminalLineEnd);
     } else {
         out << analyser.FileName() << '\n' << kDataNotAvailable << '\n';
+    }
+    if (exact) {
+        out << ExactLines(*exact, separators);
     }
     out << '\n';
 }
@@ -45,16 +51,28 @@ int RunReport(const Options& options, const Separators& separators, const Stream
 
     clsMP3time analyser;
     FolderTotals totals;
+    ExactAnalysis exactAnalysis;
+    ExactTotals exactTotals;
     const std::size_t total = collection.files.size();
     for (std::size_t i = 0; i < total; ++i) {
         analyser.FileName(collection.files[i]);
         const bool verdict = analyser.refresh();
         allTrue = allTrue && verdict;
         totals.add(analyser);
+        // The exact analysis only adds figures: the verdict above stays the report's.
+        std::optional<ExactResult> exact;
+        if (options.exact) {
+            exact = exactAnalysis.analyse(collection.files[i]);
+            exactTotals.add(*exact);
+        }
         if (options.json) {
-            PrintJson(streams.out, FileRecord(analyser, verdict));
+            QJsonObject record = FileRecord(analyser, verdict);
+            if (exact) {
+                record.insert(QStringLiteral("exact"), ExactRecord(*exact));
+            }
+            PrintJson(streams.out, record);
         } else if (!options.totals) {
-            PrintFileText(streams.out, analyser, verdict, separators);
+            PrintFileText(streams.out, analyser, verdict, separators, exact);
         }
         if (options.totals && streams.showProgress) {
             ShowProgress(streams.err, i + 1, total);
@@ -65,9 +83,16 @@ int RunReport(const Options& options, const Separators& separators, const Stream
         const std::string timeText = totals.TimeText(analyser, separators);
         const std::string sizeText = totals.SizeText(separators);
         if (options.json) {
-            PrintJson(streams.out, TotalsRecord(totals, timeText, sizeText));
+            QJsonObject record = TotalsRecord(totals, timeText, sizeText);
+            if (options.exact) {
+                record.insert(QStringLiteral("exact"), ExactTotalsRecord(exactTotals));
+            }
+            PrintJson(streams.out, record);
         } else {
             streams.out << timeText << '\n' << sizeText << '\n';
+            if (options.exact) {
+                streams.out << exactTotals.Line(separators);
+            }
         }
     }
     streams.out.flush();

@@ -1,0 +1,91 @@
+#include "ExactText.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace quaverly::cli {
+namespace {
+
+std::string Grouped(std::int64_t value, const Separators& separators) {
+    return FormatGroupedWhole(static_cast<double>(value), separators.thousands);
+}
+
+std::string Hexadecimal(std::int64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%" PRIX64, static_cast<std::uint64_t>(value));
+    return text;
+}
+
+std::string SourceText(FrameCountSource source) {
+    switch (source) {
+    case FrameCountSource::Xing:
+    case FrameCountSource::Info:
+    case FrameCountSource::Vbri:
+        return "from the " + std::string(FrameCountSourceName(source)) + " frame";
+    case FrameCountSource::EveryFrame:
+        break;
+    }
+    return "counted frame by frame";
+}
+
+} // namespace
+
+std::string ExactClock(std::int64_t milliseconds, const std::string& timeSeparator) {
+    const std::int64_t totalSeconds = milliseconds / 1000;
+    const std::int64_t hours = totalSeconds / 3600;
+    const auto minutes = static_cast<int>(totalSeconds / 60 % 60);
+    const auto seconds = static_cast<int>(totalSeconds % 60);
+    const auto thousandths = static_cast<int>(milliseconds % 1000);
+    char text[64];
+    if (hours > 0) {
+        std::snprintf(text, sizeof text, "%" PRId64 "%s%02d%s%02d.%03d", hours,
+                      timeSeparator.c_str(), minutes, timeSeparator.c_str(), seconds, thousandths);
+    } else {
+        std::snprintf(text, sizeof text, "%d%s%02d.%03d", minutes, timeSeparator.c_str(), seconds,
+                      thousandths);
+    }
+    return text;
+}
+
+std::string ExactLines(const ExactResult& result, const Separators& separators) {
+    if (result.outcome == ExactOutcome::CannotRead) {
+        return "Exact analysis: the file cannot be read\n";
+    }
+    if (result.outcome == ExactOutcome::NoAudio) {
+        return "Exact analysis: no MPEG audio frames found\n";
+    }
+    std::string lines = "Exact length: " + ExactClock(result.milliseconds, separators.time) + " (" +
+                        std::to_string(result.milliseconds) + " ms)\n";
+    lines += "Exact frames: " + Grouped(result.frames, separators) + " x " +
+             std::to_string(result.samplesPerFrame) + " samples at " +
+             std::to_string(result.sampleRate) + " Hz, " +
+             std::string(ExactVersionName(result.versionBits)) + " " +
+             std::string(ExactLayerName(result.layerBits)) +
+             (result.freeFormat ? " free format" : "") + " (" + SourceText(result.source) + ")\n";
+    if (result.gapless) {
+        lines += "Gapless length: " + ExactClock(result.gapless->milliseconds, separators.time) +
+                 " (" + std::to_string(result.gapless->milliseconds) + " ms; encoder delay " +
+                 std::to_string(result.gapless->encoderDelay) + ", padding " +
+                 std::to_string(result.gapless->encoderPadding) + " samples)\n";
+    }
+    lines += "Average bit rate: " + Grouped(result.averageBitRate, separators) + " bit/s\n";
+    lines += "First frame at: " + Hexadecimal(result.firstFrameOffset) + " (byte " +
+             Grouped(result.firstFrameOffset, separators) + ")\n";
+    return lines;
+}
+
+void ExactTotals::add(const ExactResult& result) {
+    ++files_;
+    if (result.outcome == ExactOutcome::Measured) {
+        ++measured_;
+        milliseconds_ += result.milliseconds;
+    }
+}
+
+std::string ExactTotals::Line(const Separators& separators) const {
+    return "Exact total: " + ExactClock(milliseconds_, separators.time) + " (" +
+           std::to_string(milliseconds_) + " ms) over " + std::to_string(measured_) + " of " +
+           std::to_string(files_) + " files\n";
+}
+
+} // namespace quaverly::cli

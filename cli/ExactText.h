@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ExactAnalysis.h"
+#include "Formatting.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quaverly::cli {
+
+// The lines --exact adds after a file's report, each ending in "\n".
+[[nodiscard]] std::string ExactLines(const ExactResult& result, const Separators& separators);
+
+// A play length as [h:]m:ss.mmm, the time separator between the clock fields.
+[[nodiscard]] std::string ExactClock(std::int64_t milliseconds, const std::string& timeSeparator);
+
+// The running exact total of a --totals run.
+class ExactTotals {
+public:
+    void add(const ExactResult& result);
+
+    // "Exact total: 1:02:03.456 (3723456 ms) over 12 of 13 files", with "\n".
+    [[nodiscard]] std::string Line(const Separators& separators) const;
+    [[nodiscard]] std::int64_t milliseconds() const { return milliseconds_; }
+    [[nodiscard]] std::int64_t measuredFiles() const { return measured_; }
+    [[nodiscard]] std::int64_t files() const { return files_; }
+
+private:
+    std::int64_t milliseconds_ = 0;
+    std::int64_t measured_ = 0;
+    std::int64_t files_ = 0;
+};
+
+} // namespace quaverly::cli
