@@ -1,0 +1,261 @@
+#include "ExactText.h"
+#include "Fixtures.h"
+#include "StreamFixtures.h"
+
+#include <QByteArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quaverly {
+namespace {
+
+using testing::ByteString;
+using testing::Cbr50;
+using testing::Hex;
+using testing::kL3At128k;
+using testing::kL3At192k;
+using testing::Stream;
+using testing::TempFolder;
+using testing::Text;
+
+struct Outcome {
+    bool finished = false;
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+Outcome Report(const std::vector<std::string>& arguments) {
+    QStringList list;
+    for (const std::string& argument : arguments) {
+        list << QString::fromStdString(argument);
+    }
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUAVERLY_REPORT_PATH), list);
+    process.closeWriteChannel();
+    Outcome outcome;
+    // Generous: only a hang should ever reach it.
+    outcome.finished = process.waitForFinished(120000);
+    if (!outcome.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    outcome.out = process.readAllStandardOutput().toStdString();
+    outcome.err = process.readAllStandardError().toStdString();
+    return outcome;
+}
+
+// A VBR file with a Xing frame and a LAME tag (delay 576, padding 1000), then 40 frames.
+std::string WriteXingFile(const TempFolder& folder) {
+    ByteString xing = Text("Xing");
+    for (const ByteString& part :
+         {Hex("00 00 00 0F 00 00 00 28 00 00 51 7C"), ByteString(100, 0), Hex("00 00 00 4E"),
+          Text("LAME3.100"), ByteString(12, 0), Hex("24 03 E8")}) {
+        xing.insert(xing.end(), part.begin(), part.end());
+    }
+    Stream s;
+    s.frame(kL3At128k, 417, {{36, xing}}).alternate(kL3At128k, 417, kL3At192k, 626, 20);
+    const std::string file = folder / "vbr.mp3";
+    s.write(file);
+    return file;
+}
+
+constexpr const char* kXingLines = "Exact length: 0:01.045 (1045 ms)\n"
+                                   "Exact frames: 40 x 1152 samples at 44100 Hz, MPEG-1.0 Layer "
+                                   "III (from the Xing frame)\n"
+                                   "Gapless length: 0:01.009 (1009 ms; encoder delay 576, "
+                                   "padding 1000 samples)\n"
+                                   "Average bit rate: 159,709 bit/s\n"
+                                   "First frame at: 0x1A1 (byte 417)\n";
+
+// A tag of 5000 bytes pushes the audio past the specified analyser's head.
+std::string WriteCoverFile(const TempFolder& folder) {
+    Stream s;
+    s.id3v2(5000);
+    const std::string file = folder / "cover.mp3";
+    Cbr50(s).write(file);
+    return file;
+}
+
+constexpr const char* kCoverLines = "Exact length: 0:01.306 (1306 ms)\n"
+                                    "Exact frames: 50 x 1152 samples at 44100 Hz, MPEG-1.0 Layer "
+                                    "III (counted frame by frame)\n"
+                                    "Average bit rate: 127,706 bit/s\n"
+                                    "First frame at: 0x1392 (byte 5,010)\n";
+
+// The specified analyser accepts its first header; no second frame follows it.
+std::string WriteLoneHeaderFile(const TempFolder& folder) {
+    const std::string file = folder / "lone.mp3";
+    testing::WriteFileStartingWith(file, "FF FB 90 64", 4000000);
+    return file;
+}
+
+QJsonObject ParseObject(const std::string& line) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         start = end + 1, end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+TEST(ExactText, FollowsTheReportBeforeItsBlankLine) {
+    TempFolder folder;
+    const std::string file = WriteXingFile(folder);
+
+    const Outcome plain = Report({file});
+    const Outcome exact = Report({"--exact", file});
+    ASSERT_TRUE(exact.finished);
+    EXPECT_EQ(exact.exitCode, 0);
+    ASSERT_EQ(plain.out.substr(plain.out.size() - 2), "\n\n");
+    EXPECT_EQ(exact.out, plain.out.substr(0, plain.out.size() - 1) + kXingLines + "\n");
+}
+
+TEST(ExactText, FindsTheAudioWhereTheReportHasNoDataButKeepsItsExitStatus) {
+    TempFolder folder;
+    const std::string file = WriteCoverFile(folder);
+
+    const Outcome run = Report({"--exact", file});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, file + "\nData Not Available\n" + kCoverLines + "\n");
+}
+
+TEST(ExactText, SaysWhenThereIsNoAudioAndTheReportStillDecidesTheExitStatus) {
+    TempFolder folder;
+    const std::string file = WriteLoneHeaderFile(folder);
+
+    const Outcome plain = Report({file});
+    const Outcome run = Report({"--exact", file});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, plain.out.substr(0, plain.out.size() - 1) +
+                           "Exact analysis: no MPEG audio frames found\n\n");
+}
+
+TEST(ExactJson, AddsAnExactObjectAndLeavesEveryOtherKeyAsItWas) {
+    TempFolder folder;
+    const std::string file = WriteXingFile(folder);
+
+    const Outcome plain = Report({"--json", file});
+    const Outcome run = Report({"--json", "--exact", file});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    QJsonObject record = ParseObject(run.out);
+    const QJsonObject exact = record.take(QStringLiteral("exact")).toObject();
+    EXPECT_EQ(record, ParseObject(plain.out));
+    EXPECT_EQ(exact, ParseObject(R"({"outcome":"measured","milliseconds":1045,"frames":40,)"
+                                 R"("samples":46080,"samplesPerFrame":1152,"sampleRate":44100,)"
+                                 R"("version":"MPEG-1.0","layer":"Layer III","freeFormat":false,)"
+                                 R"("frameCountSource":"Xing","averageBitRate":159709,)"
+                                 R"("firstFrameOffset":417,"audioBytes":20860,"gapless":)"
+                                 R"({"encoderDelay":576,"encoderPadding":1000,"samples":44504,)"
+                                 R"("milliseconds":1009}})"));
+}
+
+TEST(ExactJson, GivesOnlyTheOutcomeOfAFileWithoutAudio) {
+    TempFolder folder;
+    const std::string file = folder / "words.mp3";
+    Stream s;
+    s.bytes(Text("no audio in here\n")).write(file);
+
+    const Outcome run = Report({"--json", "--exact", file, folder / "missing.mp3"});
+    ASSERT_TRUE(run.finished);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 2U);
+    EXPECT_EQ(ParseObject(lines[0]).value(QStringLiteral("exact")).toObject(),
+              ParseObject(R"({"outcome":"no-audio"})"));
+    EXPECT_EQ(ParseObject(lines[1]).value(QStringLiteral("exact")).toObject(),
+              ParseObject(R"({"outcome":"cannot-read"})"));
+}
+
+TEST(ExactTotals, AddsAnExactTotalLineAfterTheTwoTotals) {
+    TempFolder folder;
+    WriteXingFile(folder);
+    WriteCoverFile(folder);
+    WriteLoneHeaderFile(folder);
+
+    const Outcome plain = Report({"--totals", folder.path()});
+    const Outcome run = Report({"--totals", "--exact", folder.path()});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, plain.out + "Exact total: 0:02.351 (2351 ms) over 2 of 3 files\n");
+}
+
+TEST(ExactTotals, PutsTheExactTotalUnderItsOwnKey) {
+    TempFolder folder;
+    WriteXingFile(folder);
+    WriteCoverFile(folder);
+    WriteLoneHeaderFile(folder);
+
+    const Outcome plain = Report({"--totals", "--json", folder.path()});
+    const Outcome run = Report({"--totals", "--json", "--exact", folder.path()});
+    ASSERT_TRUE(run.finished);
+    const std::vector<std::string> plainLines = Lines(plain.out);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 4U);
+    ASSERT_EQ(plainLines.size(), 4U);
+    QJsonObject totals = ParseObject(lines.back());
+    const QJsonObject exact = totals.take(QStringLiteral("exact")).toObject();
+    EXPECT_EQ(totals, ParseObject(plainLines.back()));
+    EXPECT_EQ(exact, ParseObject(R"({"milliseconds":2351,"measuredFiles":2,"files":3})"));
+}
+
+TEST(ExactHelp, TellsWhatExactAddsAndThatTheExitStatusStaysTheReports) {
+    const Outcome run = Report({"--help"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    const QString help = QString::fromStdString(run.out).simplified();
+    EXPECT_TRUE(help.contains(QStringLiteral("--exact"))) << run.out;
+    EXPECT_TRUE(help.contains(QStringLiteral("exit status still follows the report's verdict")))
+        << run.out;
+}
+
+struct ClockCase {
+    const char* name;
+    std::int64_t milliseconds;
+    const char* separator;
+    const char* expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const ClockCase& c) {
+    return out << c.name;
+}
+
+const ClockCase kClockCases[] = {
+    {"Zero", 0, ":", "0:00.000"},
+    {"UnderASecond", 7, ":", "0:00.007"},
+    {"Minutes", 249796, ":", "4:09.796"},
+    {"AnHourOrMoreShowsHours", 3723456, ":", "1:02:03.456"},
+    {"OverADayKeepsCountingHours", 90061001, ":", "25:01:01.001"},
+    {"TheLocalesTimeSeparator", 3723456, ".", "1.02.03.456"},
+};
+
+class Clock : public ::testing::TestWithParam<ClockCase> {};
+
+TEST_P(Clock, ShowsMinutesSecondsAndThousandths) {
+    EXPECT_EQ(cli::ExactClock(GetParam().milliseconds, GetParam().separator), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, Clock, ::testing::ValuesIn(kClockCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace quaverly
