@@ -13,7 +13,8 @@ InputFile::~InputFile() {
 
 bool InputFile::open(const std::string& path) {
     close();
-    if (path.empty()) {
+    // A NUL byte would end the name early and open some other file.
+    if (path.empty() || path.find('\0') != std::string::npos) {
         return false;
     }
     // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.

@@ -172,6 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const TempFolder& f) { return Scene(f / "missing/a.mp3"); }, false, 0},
         PathCase{"NameBelowAFile",
                  [](const TempFolder& f) { return Scene(GoodFile(f).path + "/a.mp3"); }, false, 0},
+        // A malformed name: the system would see only the good file's name before the NUL.
+        PathCase{
+            "NameWithANulByte",
+            [](const TempFolder& f) { return Scene(GoodFile(f).path + std::string("\0.txt", 5)); },
+            false, 0},
         PathCase{"FileWithoutReadPermission",
                  [](const TempFolder& f) {
                      Scene file = GoodFile(f);

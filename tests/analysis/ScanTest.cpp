@@ -58,7 +58,10 @@ TEST_P(Scan, LeavesTheFieldsOfItsWayOut) {
 
     clsMP3time analyser;
     analyser.FileName(file);
+    std::vector<bool> raised;
+    analyser.ReadComplete.connect([&](bool success) { raised.push_back(success); });
     EXPECT_EQ(analyser.refresh(), c.verdict);
+    EXPECT_EQ(raised, std::vector<bool>{c.verdict});
     EXPECT_EQ(analyser.FileSize(), c.FileSize);
     EXPECT_EQ(analyser.Version(), c.Version);
     EXPECT_EQ(analyser.Layer(), c.Layer);
