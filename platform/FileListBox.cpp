@@ -61,7 +61,9 @@ bool FileListBox::relist() {
     for (const std::string& name : names_) {
         addItem(QFile::decodeName(QByteArray::fromStdString(name)));
     }
-    setCurrentRow(-1);
+    // Through the view, so that it knows nothing is current on purpose: otherwise the list
+    // would make its first entry current when the keyboard focus arrives, raising a Click.
+    setCurrentIndex(QModelIndex());
     rowBeforePress_ = -1;
     return true;
 }

@@ -3,6 +3,8 @@
 namespace quaverly {
 
 TextBox::TextBox(QWidget* parent) : QPlainTextEdit(parent) {
+    // Tab moves on to the next control, as in every text box of the window, never into the text.
+    setTabChangesFocus(true);
     connect(this, &QPlainTextEdit::textChanged, this, &TextBox::takeUserEdit);
 }
 
