@@ -333,32 +333,31 @@ std::int64_t SkipLeadingTags(Window& window) {
     }
 }
 
-// The bytes `count` long that end `end` bytes into the file, or empty.
-std::vector<std::uint8_t> ReadBefore(InputFile& file, std::int64_t end, std::size_t count) {
-    std::vector<std::uint8_t> bytes(count);
-    const std::int64_t offset = end - static_cast<std::int64_t>(count);
-    if (offset < 0 || file.readAt(offset, bytes) != count) {
-        return {};
-    }
-    return bytes;
-}
-
 // How many bytes a tag ending at `end` takes, 0 when none ends there: ID3v1, an APE tag
-// (footer, items and, when flagged, its header) or an ID3v2 tag with a footer.
+// (footer, items and, when flagged, its header) or an ID3v2 tag with a footer. One read of the
+// last 128 bytes serves all three.
 std::int64_t TrailingTagSize(InputFile& file, std::int64_t end) {
-    if (const auto id3v1 = ReadBefore(file, end, kId3v1Size); StartsWith(id3v1, "TAG")) {
+    std::array<std::uint8_t, kId3v1Size> last{};
+    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(end, kId3v1Size));
+    const Bytes tail(last.data(), count);
+    if (file.readAt(end - static_cast<std::int64_t>(count), std::span(last).first(count)) < count) {
+        return 0;
+    }
+    if (count == kId3v1Size && StartsWith(tail, "TAG")) {
         return static_cast<std::int64_t>(kId3v1Size);
     }
-    if (const auto ape = ReadBefore(file, end, kApeFooterSize); StartsWith(ape, "APETAGEX")) {
+    if (count >= kApeFooterSize) {
         // footer: "APETAGEX", version, size (items and footer), item count, flags (LE 32-bit)
-        const std::int64_t size = LittleEndian32(Bytes(ape).subspan(12));
-        const bool hasHeader = (LittleEndian32(Bytes(ape).subspan(20)) & kApeHasHeader) != 0;
-        if (size >= static_cast<std::int64_t>(kApeFooterSize)) {
+        const Bytes ape = tail.last(kApeFooterSize);
+        const std::int64_t size = LittleEndian32(ape.subspan(12));
+        const bool hasHeader = (LittleEndian32(ape.subspan(20)) & kApeHasHeader) != 0;
+        if (StartsWith(ape, "APETAGEX") && size >= static_cast<std::int64_t>(kApeFooterSize)) {
             return size + (hasHeader ? static_cast<std::int64_t>(kApeFooterSize) : 0);
         }
     }
-    if (const auto footer = ReadBefore(file, end, kId3v2HeaderSize); StartsWith(footer, "3DI")) {
-        if (const auto size = SyncsafeSize(Bytes(footer).subspan(6))) {
+    if (count >= kId3v2HeaderSize) {
+        const Bytes footer = tail.last(kId3v2HeaderSize);
+        if (const auto size = SyncsafeSize(footer.subspan(6)); size && StartsWith(footer, "3DI")) {
             return *size + 2 * static_cast<std::int64_t>(kId3v2HeaderSize);
         }
     }
