@@ -4,8 +4,9 @@
 #   (a) one re-used clsMP3time over every file,
 #   (b) the floor: only the input and output the analysis needs, straight POSIX,
 #   (c) quaverly-report --totals over the folder, a whole process,
-# and prints files per second and the ratios a/b and c/b against their goals. mp3info and
-# mediainfo are timed on the same folder when they happen to be installed.
+# and prints files per second and the ratios a/b and c/b against their goals, and (c) again with
+# --exact, the standards-exact second analysis, against (c). mp3info and mediainfo are timed on
+# the same folder when they happen to be installed.
 #
 # Usage: bench/run.sh [PARENT]   (the corpus goes into a fresh folder under PARENT, default $TMPDIR)
 # QUAVERLY_BENCH_RUNS sets how many timed runs each measurement gets (default 9): the best counts,
@@ -91,6 +92,8 @@ report="$build/cli/quaverly-report"
 echo
 echo "Timing quaverly-report --totals (best of $runs after one warm-up) ..."
 c_seconds="$(best_time "$report" --totals "$corpus")"
+echo "Timing quaverly-report --totals --exact (best of $runs after one warm-up) ..."
+exact_seconds="$(best_time "$report" --totals --exact "$corpus")"
 startup_seconds="$(best_time "$report" --totals "$empty")"
 process_seconds="$(best_time /bin/true)"
 
@@ -103,6 +106,8 @@ echo "Summary over $files files (files per second, best of $runs; ratios are tim
 printf '  (a) clsMP3time, one re-used    %8s files/s\n' "$(fps "$a_seconds")"
 printf '  (b) input/output floor         %8s files/s\n' "$(fps "$b_seconds")"
 printf '  (c) quaverly-report --totals   %8s files/s\n' "$(fps "$c_seconds")"
+printf '      the same with --exact      %8s files/s  (time per file against c: %s)\n' \
+    "$(fps "$exact_seconds")" "$(calc "%.3f" "$exact_seconds / $c_seconds")"
 printf '  a/b = %s  (goal at most %s: %s)\n' "$ratio_ab" "$goal_ab" "$(verdict "$ratio_ab" "$goal_ab")"
 printf '  c/b = %s  (goal at most %s: %s)\n' "$ratio_cb" "$goal_cb" "$(verdict "$ratio_cb" "$goal_cb")"
 echo
