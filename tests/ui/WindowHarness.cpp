@@ -143,7 +143,8 @@ std::string RunLog::Button(bool enabled, const QString& time, const QString& siz
 }
 
 bool RunLog::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == button_ && event->type() == QEvent::EnabledChange && time_ && size_) {
+    // The type first: while the window is destroyed the button is no longer a QPushButton.
+    if (event->type() == QEvent::EnabledChange && watched == button_ && time_ && size_) {
         entries_.push_back(Button(button_->isEnabled(), time_->text(), size_->text()));
     }
     return false;
