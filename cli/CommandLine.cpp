@@ -63,7 +63,8 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         result.message = parser.errorText().toStdString();
         return result;
     }
-    if (parser.isSet(help)) {
+    // The help text offers --help-all too; parse() leaves it to us, as it does --help.
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
         std::fputs(qPrintable(parser.helpText()), stdout);
         result.outcome = ParseOutcome::Exit;
         return result;

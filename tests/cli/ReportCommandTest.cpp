@@ -451,6 +451,17 @@ TEST(Usage, HelpNamesEveryOptionAndSucceeds) {
     }
 }
 
+TEST(Usage, EveryHelpOptionTheHelpOffersSucceeds) {
+    const std::string help = Report({"--help"}).out;
+    for (const char* option : {"-h", "--help-all"}) {
+        ASSERT_NE(help.find(option), std::string::npos) << option;
+        const Outcome run = Report({option});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 0) << option << ": " << run.err;
+        EXPECT_NE(run.out.find("--totals"), std::string::npos) << option;
+    }
+}
+
 TEST(Usage, VersionPrintsTheNameAndVersionAndSucceeds) {
     const Outcome run = Report({"--version"});
     ASSERT_TRUE(run.finished);
