@@ -61,9 +61,7 @@ QPushButton* CreateButton(QWidget* window, const QString& caption, const char* n
     // No default and no cancel button: Enter and Escape do nothing by themselves.
     button->setAutoDefault(false);
     button->setDefault(false);
-    QPalette face = button->palette();
-    face.setColor(QPalette::Button, look::kBackground);
-    button->setPalette(face);
+    look::PaintFaceInBackground(button);
     return button;
 }
 

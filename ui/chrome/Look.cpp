@@ -1,5 +1,7 @@
 #include "Look.h"
 
+#include <QPushButton>
+
 namespace quaverly::look {
 namespace {
 
@@ -15,6 +17,12 @@ QFont SansFont(int pixels, bool bold) {
     return font;
 }
 
+// The buttons' border in the frame's blue, darker around the focused one, and their face a
+// shade deeper while pressed.
+const QColor kButtonBorder{92, 140, 206};
+const QColor kFocusedButtonBorder{22, 52, 110};
+const QColor kPressedFace{186, 220, 250};
+
 } // namespace
 
 QFont ControlFont() {
@@ -23,6 +31,15 @@ QFont ControlFont() {
 
 QFont TitleFont() {
     return SansFont(kTitlePixels, true);
+}
+
+void PaintFaceInBackground(QPushButton* button) {
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; border: 1px solid %2;"
+                                         " border-radius: 3px; }"
+                                         "QPushButton:focus { border-color: %3; }"
+                                         "QPushButton:pressed { background-color: %4; }")
+                              .arg(kBackground.name(), kButtonBorder.name(),
+                                   kFocusedButtonBorder.name(), kPressedFace.name()));
 }
 
 } // namespace quaverly::look

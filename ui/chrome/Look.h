@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QFont>
 
+class QPushButton;
+
 namespace quaverly::look {
 
 // The light blue inside both windows' frames.
@@ -17,5 +19,9 @@ inline const QColor kTitleWhite{255, 255, 255};
 
 // The bold title text on the title strip and in the About window.
 [[nodiscard]] QFont TitleFont();
+
+// A command button whose face is the window's light blue, as the design's buttons are.
+// The platform style would tint and shade a palette colour, so the face is drawn plainly.
+void PaintFaceInBackground(QPushButton* button);
 
 } // namespace quaverly::look

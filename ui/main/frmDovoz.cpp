@@ -154,11 +154,8 @@ void frmDovoz::createResults() {
 void frmDovoz::createButtons() {
     Command1 = Place(new QPushButton(tr("&About"), this), "Command1", kCommand1);
     cmdAddTimes = Place(new QPushButton(tr("&Totals"), this), "cmdAddTimes", kCmdAddTimes);
-    for (QPushButton* button : {Command1, cmdAddTimes}) {
-        QPalette face = button->palette();
-        face.setColor(QPalette::Button, look::kBackground);
-        button->setPalette(face);
-    }
+    look::PaintFaceInBackground(Command1);
+    look::PaintFaceInBackground(cmdAddTimes);
     connect(Command1, &QPushButton::clicked, this, &frmDovoz::Command1_Click);
     connect(cmdAddTimes, &QPushButton::clicked, this, &frmDovoz::cmdAddTimes_Click);
 }
