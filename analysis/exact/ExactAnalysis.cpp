@@ -33,8 +33,8 @@ constexpr std::size_t kId3v1Size = 128;
 constexpr std::size_t kApeFooterSize = 32;
 constexpr std::uint32_t kApeHasHeader = 0x80000000U;
 
-// Free format: the longest frame searched for. 640 kbit/s at 32 kHz, the largest free-format
-// rate decoders accept, gives 2880 bytes; the bound leaves room above that.
+// Free format: the longest frame searched for. A Layer III frame of 640 kbit/s at 32 kHz is
+// 2880 bytes; the bound leaves room above that without scanning far into a file.
 constexpr std::int64_t kMaxFreeFormatLength = 8192;
 
 // Xing/Info flags, and where the LAME tag keeps encoder delay and padding (12 + 12 bits).
