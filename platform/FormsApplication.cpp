@@ -19,7 +19,7 @@ int RunForms(int argc, char** argv, const std::function<QWidget*()>& createStart
     QApplication::setApplicationName(QStringLiteral(QUAVERLY_TITLE));
     QApplication::setApplicationVersion(QStringLiteral(QUAVERLY_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("quaverly"));
-    // The skinned windows rely on buttons that paint their palette's colours.
+    // One style on every platform, so the skinned windows look alike everywhere.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     QWidget* startupWindow = createStartupWindow();
