@@ -163,6 +163,11 @@ std::array<std::uint8_t, 2> clsMP3time::ShiftNibble(std::span<const std::uint8_t
 void clsMP3time::ScanHead(const Head& head) {
     std::int32_t offset = 0;
     while (offset <= kLastScanOffset) {
+        // Either sync test needs the low four bits of this byte set; most bytes fail here.
+        if ((head[offset] & 0x0F) != 0x0F) {
+            ++offset;
+            continue;
+        }
         std::int32_t firstHeaderByte = 0;
         if (header::IsSync(head[offset], head[offset + 1])) {
             firstHeaderByte = offset + 1;
