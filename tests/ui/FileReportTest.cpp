@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <array>
 #include <filesystem>
@@ -72,8 +73,11 @@ TEST_P(WorkedReport, FillsTheResultsBoxByteForByte) {
     const QStringList lines = ExpectedLines(row, QStringLiteral("Morning Walk.mp3"));
     EXPECT_EQ(w.ui.Text1->Text(), Joined(lines, kCrLf));
     // Shown as thirteen lines: no carriage returns, no empty line after the last.
-    EXPECT_EQ(w.ui.Text1->toPlainText(), lines.join(QLatin1Char('\n')));
-    EXPECT_EQ(w.ui.Text1->document()->blockCount(), 13);
+    QStringList shown;
+    for (QTextBlock line = w.ui.Text1->document()->begin(); line.isValid(); line = line.next()) {
+        shown.push_back(line.text());
+    }
+    EXPECT_EQ(shown, lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
