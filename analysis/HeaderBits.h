@@ -1,10 +1,21 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 // Field extraction from the three bytes that follow a frame header's sync byte.
 // Bit 7 is the most significant bit of a byte.
 namespace quaverly::header {
+
+// The coded values of the version id and the layer code.
+inline constexpr std::uint8_t kVersion25 = 0;
+inline constexpr std::uint8_t kVersionReserved = 1;
+inline constexpr std::uint8_t kVersion2 = 2;
+inline constexpr std::uint8_t kVersion1 = 3;
+inline constexpr std::uint8_t kLayerReserved = 0;
+inline constexpr std::uint8_t kLayerIII = 1;
+inline constexpr std::uint8_t kLayerII = 2;
+inline constexpr std::uint8_t kLayerI = 3;
 
 // byte 1: SSSVVLLP  (S sync, V version id, L layer code, P protection bit)
 [[nodiscard]] constexpr std::uint8_t VersionBits(std::uint8_t byte1) {
@@ -51,6 +62,33 @@ namespace quaverly::header {
 // The eleven sync bits: a 255 byte, then a byte whose top three bits are set.
 [[nodiscard]] constexpr bool IsSync(std::uint8_t first, std::uint8_t second) {
     return first == 0xFF && (second & 0xE0) == 0xE0;
+}
+
+// The names the reports give a version id and a layer code; the reserved codes have none.
+[[nodiscard]] constexpr std::string_view VersionName(std::uint8_t versionBits) {
+    switch (versionBits) {
+    case kVersion25:
+        return "MPEG-2.5";
+    case kVersion2:
+        return "MPEG-2.0";
+    case kVersion1:
+        return "MPEG-1.0";
+    default:
+        return "";
+    }
+}
+
+[[nodiscard]] constexpr std::string_view LayerName(std::uint8_t layerBits) {
+    switch (layerBits) {
+    case kLayerIII:
+        return "Layer III";
+    case kLayerII:
+        return "Layer II";
+    case kLayerI:
+        return "Layer I";
+    default:
+        return "";
+    }
 }
 
 } // namespace quaverly::header

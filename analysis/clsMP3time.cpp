@@ -20,40 +20,13 @@ constexpr std::int32_t kSkipAfterRejection = 5;
 
 constexpr std::int32_t kReservedFrequency = 99999;
 
-constexpr std::uint8_t kVersion25 = 0;
-constexpr std::uint8_t kVersion2 = 2;
-constexpr std::uint8_t kVersion1 = 3;
-constexpr std::uint8_t kLayerIII = 1;
-constexpr std::uint8_t kLayerII = 2;
-constexpr std::uint8_t kLayerI = 3;
+using header::kLayerI;
+using header::kLayerII;
+using header::kLayerIII;
+using header::kVersion1;
+using header::kVersion25;
 constexpr std::uint8_t kJointStereo = 1;
 constexpr std::uint8_t kSingleChannel = 3;
-
-const char* VersionName(std::uint8_t version) {
-    switch (version) {
-    case kVersion25:
-        return "MPEG-2.5";
-    case kVersion2:
-        return "MPEG-2.0";
-    case kVersion1:
-        return "MPEG-1.0";
-    default:
-        return ""; // reserved id 1 has no name
-    }
-}
-
-const char* LayerName(std::uint8_t layer) {
-    switch (layer) {
-    case kLayerIII:
-        return "Layer III";
-    case kLayerII:
-        return "Layer II";
-    case kLayerI:
-        return "Layer I";
-    default:
-        return "";
-    }
-}
 
 const char* ChannelModeName(std::uint8_t channelMode) {
     constexpr const char* kNames[] = {"Stereo", "Joint Stereo (Stereo)", "Dual Channel (Stereo)",
@@ -220,9 +193,9 @@ void clsMP3time::DecodeHeader(const HeaderBytes& headerBytes) {
     m_Original = header::IsOriginal(byte3);
     m_Emphasis = header::EmphasisBits(byte3);
 
-    m_VersionText = VersionName(m_Version);
+    m_VersionText = header::VersionName(m_Version);
 
-    m_LayerText = LayerName(m_Layer);
+    m_LayerText = header::LayerName(m_Layer);
     if (m_Frequency == 0) {
         return; // the reserved version id: no frame size can be formed
     }

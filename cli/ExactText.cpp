@@ -1,5 +1,7 @@
 #include "ExactText.h"
 
+#include "HeaderBits.h"
+
 #include <cinttypes>
 #include <cstdio>
 
@@ -59,8 +61,8 @@ std::string ExactLines(const ExactResult& result, const Separators& separators) 
     lines += "Exact frames: " + Grouped(result.frames, separators) + " x " +
              std::to_string(result.samplesPerFrame) + " samples at " +
              std::to_string(result.sampleRate) + " Hz, " +
-             std::string(ExactVersionName(result.versionBits)) + " " +
-             std::string(ExactLayerName(result.layerBits)) +
+             std::string(header::VersionName(result.versionBits)) + " " +
+             std::string(header::LayerName(result.layerBits)) +
              (result.freeFormat ? " free format" : "") + " (" + SourceText(result.source) + ")\n";
     if (result.gapless) {
         lines += "Gapless length: " + ExactClock(result.gapless->milliseconds, separators.time) +

@@ -1,5 +1,7 @@
 #include "JsonRecord.h"
 
+#include "HeaderBits.h"
+
 #include <QFile>
 #include <QString>
 
@@ -78,8 +80,8 @@ QJsonObject ExactRecord(const ExactResult& result) {
     record.insert(QStringLiteral("samples"), static_cast<qint64>(result.samples));
     record.insert(QStringLiteral("samplesPerFrame"), result.samplesPerFrame);
     record.insert(QStringLiteral("sampleRate"), result.sampleRate);
-    record.insert(QStringLiteral("version"), Text(ExactVersionName(result.versionBits)));
-    record.insert(QStringLiteral("layer"), Text(ExactLayerName(result.layerBits)));
+    record.insert(QStringLiteral("version"), Text(header::VersionName(result.versionBits)));
+    record.insert(QStringLiteral("layer"), Text(header::LayerName(result.layerBits)));
     record.insert(QStringLiteral("freeFormat"), result.freeFormat);
     record.insert(QStringLiteral("frameCountSource"), Text(FrameCountSourceName(result.source)));
     record.insert(QStringLiteral("averageBitRate"), static_cast<qint64>(result.averageBitRate));

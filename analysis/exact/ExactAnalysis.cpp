@@ -14,14 +14,7 @@ namespace {
 
 using Bytes = std::span<const std::uint8_t>;
 
-constexpr std::uint8_t kVersion25 = 0;
-constexpr std::uint8_t kVersionReserved = 1;
-constexpr std::uint8_t kVersion2 = 2;
-constexpr std::uint8_t kVersion1 = 3;
-constexpr std::uint8_t kLayerReserved = 0;
-constexpr std::uint8_t kLayerIII = 1;
-constexpr std::uint8_t kLayerII = 2;
-constexpr std::uint8_t kLayerI = 3;
+using namespace header;
 constexpr std::uint8_t kFreeFormatIndex = 0;
 constexpr std::uint8_t kBadBitrateIndex = 15;
 constexpr std::uint8_t kReservedRateIndex = 3;
@@ -556,32 +549,6 @@ ExactResult ExactAnalysis::analyse(const std::string& path) {
         return Measure(file, *length, window_);
     } catch (...) {
         return {}; // nothing escapes: the outcome says the file could not be read
-    }
-}
-
-std::string_view ExactVersionName(std::uint8_t versionBits) {
-    switch (versionBits) {
-    case kVersion25:
-        return "MPEG-2.5";
-    case kVersion2:
-        return "MPEG-2.0";
-    case kVersion1:
-        return "MPEG-1.0";
-    default:
-        return "";
-    }
-}
-
-std::string_view ExactLayerName(std::uint8_t layerBits) {
-    switch (layerBits) {
-    case kLayerIII:
-        return "Layer III";
-    case kLayerII:
-        return "Layer II";
-    case kLayerI:
-        return "Layer I";
-    default:
-        return "";
     }
 }
 

@@ -71,8 +71,6 @@ private:
     std::vector<std::uint8_t> window_;
 };
 
-[[nodiscard]] std::string_view ExactVersionName(std::uint8_t versionBits);
-[[nodiscard]] std::string_view ExactLayerName(std::uint8_t layerBits);
 [[nodiscard]] std::string_view FrameCountSourceName(FrameCountSource source);
 
 } // namespace quaverly

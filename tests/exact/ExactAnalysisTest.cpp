@@ -1,6 +1,7 @@
 #include "ExactAnalysis.h"
 
 #include "Fixtures.h"
+#include "HeaderBits.h"
 #include "InputFile.h"
 #include "StreamFixtures.h"
 #include "clsMP3time.h"
@@ -470,11 +471,11 @@ TEST(Reuse, EachFileIsMeasuredAfreshAndNothingStaysOpen) {
 }
 
 TEST(Names, TellTheStreamAndTheSourceOfTheCount) {
-    EXPECT_EQ(ExactVersionName(kMpeg25), "MPEG-2.5");
-    EXPECT_EQ(ExactVersionName(kMpeg2), "MPEG-2.0");
-    EXPECT_EQ(ExactVersionName(kMpeg1), "MPEG-1.0");
-    EXPECT_EQ(ExactLayerName(kLayerI), "Layer I");
-    EXPECT_EQ(ExactLayerName(kLayerIII), "Layer III");
+    EXPECT_EQ(header::VersionName(kMpeg25), "MPEG-2.5");
+    EXPECT_EQ(header::VersionName(kMpeg2), "MPEG-2.0");
+    EXPECT_EQ(header::VersionName(kMpeg1), "MPEG-1.0");
+    EXPECT_EQ(header::LayerName(kLayerI), "Layer I");
+    EXPECT_EQ(header::LayerName(kLayerIII), "Layer III");
     EXPECT_EQ(FrameCountSourceName(FrameCountSource::Vbri), "VBRI");
     EXPECT_EQ(FrameCountSourceName(FrameCountSource::EveryFrame), "every frame");
 }
