@@ -29,6 +29,7 @@ bool InputFile::open(const std::string& path) {
         return false;
     }
     descriptor_ = descriptor;
+    length_ = static_cast<std::int64_t>(status.st_size);
     return true;
 }
 
@@ -71,11 +72,10 @@ std::size_t InputFile::readAt(std::int64_t offset, std::span<std::uint8_t> buffe
 }
 
 std::optional<std::int64_t> InputFile::length() const {
-    struct stat status {};
-    if (descriptor_ < 0 || ::fstat(descriptor_, &status) != 0) {
+    if (descriptor_ < 0) {
         return std::nullopt;
     }
-    return static_cast<std::int64_t>(status.st_size);
+    return length_;
 }
 
 void InputFile::close() {

@@ -28,13 +28,15 @@ public:
     // the end of the file or on a read error, 0 at or past the end and for a negative offset.
     [[nodiscard]] std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer);
 
-    // The whole file's length in bytes, as it is now.
+    // The whole file's length in bytes, taken with the check made when it was opened: a
+    // second status call per file would cost as much as the open itself.
     [[nodiscard]] std::optional<std::int64_t> length() const;
 
     void close();
 
 private:
     int descriptor_ = -1;
+    std::int64_t length_ = 0;
 };
 
 // Opens and closes again at once: true when the file could be opened for reading.
