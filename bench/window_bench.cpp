@@ -176,8 +176,8 @@ int main(int argc, char** argv) {
             windowBest = std::min(windowBest, seconds);
         }
     }
-    const QString windowTime = timeLabel->text();
-    const QString windowSize = sizeLabel->text();
+    const QString windowTime = timeLabel->Caption();
+    const QString windowSize = sizeLabel->Caption();
 
     double loopBest = std::numeric_limits<double>::infinity();
     std::string loopTime;

@@ -4,10 +4,17 @@
 #include "Twips.h"
 
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace quaverly {
+namespace {
 
-Label::Label(const QString& caption, QWidget* parent) : QLabel(caption, parent) {}
+constexpr qint64 kDisplayFrameMs = 16;
+
+} // namespace
+
+Label::Label(const QString& caption, QWidget* parent)
+    : QLabel(caption, parent), caption_(caption) {}
 
 void Label::setAutoSize(bool autoSize) {
     autoSize_ = autoSize;
@@ -17,10 +24,28 @@ void Label::setAutoSize(bool autoSize) {
 }
 
 void Label::setCaption(const QString& caption) {
-    setText(caption);
+    caption_ = caption;
+    if (showPending_) {
+        return; // the frame's timer shows the latest caption
+    }
+    const qint64 shownAgo = sinceShown_.isValid() ? sinceShown_.elapsed() : kDisplayFrameMs;
+    if (shownAgo >= kDisplayFrameMs) {
+        showCaption();
+        return;
+    }
+    showPending_ = true;
+    QTimer::singleShot(kDisplayFrameMs - shownAgo, this, [this] {
+        showPending_ = false;
+        showCaption();
+    });
+}
+
+void Label::showCaption() {
+    setText(caption_);
     if (autoSize_) {
         adjustSize();
     }
+    sinceShown_.start();
 }
 
 void Label::mousePressEvent(QMouseEvent* event) {

@@ -1,17 +1,21 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLabel>
 
 namespace quaverly {
 
 // A label whose caption is replaced whole; with auto-size it grows to fit its text.
+// A caption rewritten many times a second (a totals run over thousands of files) reaches the
+// screen at most once a display frame, the last one always: drawing each would cost more than
+// analysing the file. Caption() answers the last caption written at once.
 class Label : public QLabel {
     Q_OBJECT
 public:
     explicit Label(const QString& caption = {}, QWidget* parent = nullptr);
 
     void setAutoSize(bool autoSize);
-    [[nodiscard]] QString Caption() const { return text(); }
+    [[nodiscard]] QString Caption() const { return caption_; }
     void setCaption(const QString& caption);
 
 signals:
@@ -21,7 +25,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void showCaption();
+
+    QString caption_;
     bool autoSize_ = false;
+    bool showPending_ = false;
+    QElapsedTimer sinceShown_;
 };
 
 } // namespace quaverly

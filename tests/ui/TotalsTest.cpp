@@ -91,8 +91,9 @@ TEST(Run, LabelsFollowEachFileWhileTheButtonIsDisabled) {
     RunTotals(w.ui, log);
 
     EXPECT_EQ(log.entries(), ThreeFileRun());
-    // The labels grew to fit their texts.
+    // The labels show their last captions within a display frame, grown to fit them.
     for (const Label* label : {w.ui.lblTimeTotal, w.ui.lblSize}) {
+        QTRY_COMPARE(label->text(), label->Caption());
         EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()))
             << label->objectName().toStdString();
     }
@@ -129,8 +130,8 @@ TEST(Run, EmptyListChangesNothing) {
     EXPECT_TRUE(second.entries().empty()) << second.entries().front();
     EXPECT_EQ(second.pumps(), 0);
     EXPECT_TRUE(w.ui.cmdAddTimes->isEnabled());
-    EXPECT_EQ(w.ui.lblTimeTotal->text(), TimeLine("0:00:29:08"));
-    EXPECT_EQ(w.ui.lblSize->text(), SizeLine("11,719"));
+    EXPECT_EQ(w.ui.lblTimeTotal->Caption(), TimeLine("0:00:29:08"));
+    EXPECT_EQ(w.ui.lblSize->Caption(), SizeLine("11,719"));
 }
 
 TEST(Run, FailedFilesAddWhatTheAnalyserHolds) {
@@ -234,8 +235,8 @@ TEST(Run, AltTStartsTheRun) {
 
     QTest::keyClick(w.window(), Qt::Key_T, Qt::AltModifier);
 
-    QTRY_COMPARE(w.ui.lblSize->text(), SizeLine("11,719"));
-    EXPECT_EQ(w.ui.lblTimeTotal->text(), TimeLine("0:00:29:08"));
+    QTRY_COMPARE(w.ui.lblSize->Caption(), SizeLine("11,719"));
+    EXPECT_EQ(w.ui.lblTimeTotal->Caption(), TimeLine("0:00:29:08"));
     QTRY_VERIFY(w.ui.cmdAddTimes->isEnabled());
 }
 

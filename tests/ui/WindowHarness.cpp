@@ -145,7 +145,7 @@ std::string RunLog::Button(bool enabled, const QString& time, const QString& siz
 bool RunLog::eventFilter(QObject* watched, QEvent* event) {
     // The type first: while the window is destroyed the button is no longer a QPushButton.
     if (event->type() == QEvent::EnabledChange && watched == button_ && time_ && size_) {
-        entries_.push_back(Button(button_->isEnabled(), time_->text(), size_->text()));
+        entries_.push_back(Button(button_->isEnabled(), time_->Caption(), size_->Caption()));
     }
     return false;
 }
@@ -153,7 +153,7 @@ bool RunLog::eventFilter(QObject* watched, QEvent* event) {
 void RunLog::onPump() {
     ++pumps_;
     if (time_ && size_ && button_) {
-        entries_.push_back(Pump(pumps_, time_->text(), size_->text(), button_->isEnabled()));
+        entries_.push_back(Pump(pumps_, time_->Caption(), size_->Caption(), button_->isEnabled()));
     } else {
         entries_.push_back("pump " + std::to_string(pumps_) + ": window gone");
     }
