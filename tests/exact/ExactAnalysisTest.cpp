@@ -217,7 +217,7 @@ const MeasuredCase kMeasuredCases[] = {
          return s;
      },
      Figures(0, 30, 11520, 261, 384038, 44100, 384, kMpeg1, kLayerI)},
-    {"TagLargerThanTheSpecifiedHead",
+    {"TagLargerThanThePlainHead",
      [] {
          Stream s;
          s.id3v2(5000);
@@ -416,32 +416,32 @@ TEST(XingFrame, WithoutAFrameCountTheFramesAfterItAreWalked) {
     EXPECT_EQ(result.source, FrameCountSource::EveryFrame);
 }
 
-TEST(SpecifiedAnalyser, GivesUpOnATagPastItsHeadWhereTheExactOneFindsTheAudio) {
+TEST(PlainAnalyser, GivesUpOnATagPastItsHeadWhereTheExactOneFindsTheAudio) {
     TempFolder folder;
     const std::string file = folder / "cover.mp3";
     Stream s;
     s.id3v2(5000);
     Cbr50(s).write(file);
 
-    clsMP3time specified;
-    specified.FileName(file);
-    EXPECT_FALSE(specified.refresh());
+    clsMP3time plain;
+    plain.FileName(file);
+    EXPECT_FALSE(plain.refresh());
     const ExactResult exact = ExactAnalysis().analyse(file);
     EXPECT_EQ(exact.outcome, ExactOutcome::Measured);
     EXPECT_EQ(exact.firstFrameOffset, 0x1392);
 }
 
-TEST(SpecifiedAnalyser, TakesUtf16TagTextForLayerIWhereTheExactOneSkipsTheTag) {
+TEST(PlainAnalyser, TakesUtf16TagTextForLayerIWhereTheExactOneSkipsTheTag) {
     TempFolder folder;
     const std::string file = folder / "utf16.mp3";
     Stream s;
     s.id3v2(200, 0, Hex("54 49 54 32 00 00 00 0B 00 00 01 FF FE 54 00 65 00 73 00 74 00"));
     Cbr50(s).write(file);
 
-    clsMP3time specified;
-    specified.FileName(file);
-    EXPECT_TRUE(specified.refresh());
-    EXPECT_EQ(specified.LayerText(), "Layer I");
+    clsMP3time plain;
+    plain.FileName(file);
+    EXPECT_TRUE(plain.refresh());
+    EXPECT_EQ(plain.LayerText(), "Layer I");
     const ExactResult exact = ExactAnalysis().analyse(file);
     EXPECT_EQ(exact.layerBits, kLayerIII);
     EXPECT_EQ(exact.firstFrameOffset, 0xD2);

@@ -80,7 +80,7 @@ constexpr const char* kXingLines = "Exact length: 0:01.045 (1045 ms)\n"
                                    "Average bit rate: 159,709 bit/s\n"
                                    "First frame at: 0x1A1 (byte 417)\n";
 
-// A tag of 5000 bytes pushes the audio past the specified analyser's head.
+// A tag of 5000 bytes pushes the audio past the plain analyser's head.
 std::string WriteCoverFile(const TempFolder& folder) {
     Stream s;
     s.id3v2(5000);
@@ -95,7 +95,7 @@ constexpr const char* kCoverLines = "Exact length: 0:01.306 (1306 ms)\n"
                                     "Average bit rate: 127,706 bit/s\n"
                                     "First frame at: 0x1392 (byte 5,010)\n";
 
-// The specified analyser accepts its first header; no second frame follows it.
+// The plain analyser accepts its first header; no second frame follows it.
 std::string WriteLoneHeaderFile(const TempFolder& folder) {
     const std::string file = folder / "lone.mp3";
     testing::WriteFileStartingWith(file, "FF FB 90 64", 4000000);
