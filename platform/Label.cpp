@@ -25,6 +25,10 @@ void Label::setAutoSize(bool autoSize) {
 
 void Label::setCaption(const QString& caption) {
     caption_ = caption;
+    if (!coalescing_) {
+        showCaption();
+        return;
+    }
     if (showPending_) {
         return; // the frame's timer shows the latest caption
     }

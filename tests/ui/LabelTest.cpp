@@ -1,7 +1,6 @@
 #include "Label.h"
 
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 namespace quaverly {
@@ -18,9 +17,18 @@ TEST(CaptionLabel, ShowsALoneCaptionAtOnce) {
     EXPECT_GE(label.width(), label.fontMetrics().horizontalAdvance(label.text()));
 }
 
-TEST(CaptionLabel, ShowsTheLastOfABurstWithinAFrame) {
+TEST(CaptionLabel, ShowsEveryCaptionAtOnceUnlessCoalescing) {
+    Label label;
+    for (int i = 0; i < 3; ++i) {
+        label.setCaption(QStringLiteral("caption %1").arg(i));
+        EXPECT_EQ(label.text(), QStringLiteral("caption %1").arg(i));
+    }
+}
+
+TEST(CaptionLabel, CoalescingShowsTheLastOfABurstWithinAFrame) {
     Label label;
     label.setAutoSize(true);
+    label.setCoalescing(true);
     label.setCaption(QStringLiteral("first"));
 
     for (int i = 0; i < 1000; ++i) {

@@ -145,6 +145,7 @@ void frmDovoz::createResults() {
     lblSize = Place(new Label(tr("Size"), this), "lblSize", kLblSize);
     for (Label* label : {lblTimeTotal, lblSize}) {
         label->setAutoSize(true);
+        label->setCoalescing(true);
         QPalette black = label->palette();
         black.setColor(QPalette::WindowText, Qt::black);
         label->setPalette(black);
