@@ -1,13 +1,11 @@
 #include "Fixtures.h"
+#include "RunCommand.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QString>
-#include <QStringList>
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -22,47 +20,15 @@
 namespace quaverly {
 namespace {
 
+using testing::ArgumentList;
+using testing::Outcome;
+using testing::RunProgram;
 using testing::TempFolder;
 using testing::WriteFile;
 using testing::WriteFileStartingWith;
 
-struct Outcome {
-    bool finished = false;
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-Outcome RunProgram(const QString& program, const QStringList& arguments, const QString& locale) {
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), locale);
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    process.closeWriteChannel();
-    Outcome outcome;
-    // Generous: only a hang should ever reach it.
-    outcome.finished = process.waitForFinished(120000);
-    if (!outcome.finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.out = process.readAllStandardOutput().toStdString();
-    outcome.err = process.readAllStandardError().toStdString();
-    return outcome;
-}
-
-QStringList Arguments(const std::vector<std::string>& arguments) {
-    QStringList list;
-    for (const std::string& argument : arguments) {
-        list << QString::fromStdString(argument);
-    }
-    return list;
-}
-
 Outcome Report(const std::vector<std::string>& arguments, const char* locale = "C") {
-    return RunProgram(QStringLiteral(QUAVERLY_REPORT_PATH), Arguments(arguments),
+    return RunProgram(QStringLiteral(QUAVERLY_REPORT_PATH), ArgumentList(arguments),
                       QString::fromLatin1(locale));
 }
 

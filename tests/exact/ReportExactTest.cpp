@@ -1,14 +1,12 @@
 #include "ExactText.h"
 #include "Fixtures.h"
+#include "RunCommand.h"
 #include "StreamFixtures.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QString>
-#include <QStringList>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -17,44 +15,21 @@
 namespace quaverly {
 namespace {
 
+using testing::ArgumentList;
 using testing::ByteString;
 using testing::Cbr50;
 using testing::Hex;
 using testing::kL3At128k;
 using testing::kL3At192k;
+using testing::Outcome;
+using testing::RunProgram;
 using testing::Stream;
 using testing::TempFolder;
 using testing::Text;
 
-struct Outcome {
-    bool finished = false;
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
 Outcome Report(const std::vector<std::string>& arguments) {
-    QStringList list;
-    for (const std::string& argument : arguments) {
-        list << QString::fromStdString(argument);
-    }
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(QUAVERLY_REPORT_PATH), list);
-    process.closeWriteChannel();
-    Outcome outcome;
-    // Generous: only a hang should ever reach it.
-    outcome.finished = process.waitForFinished(120000);
-    if (!outcome.finished) {
-        process.kill();
-        process.waitForFinished();
-    }
-    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.out = process.readAllStandardOutput().toStdString();
-    outcome.err = process.readAllStandardError().toStdString();
-    return outcome;
+    return RunProgram(QStringLiteral(QUAVERLY_REPORT_PATH), ArgumentList(arguments),
+                      QStringLiteral("C"));
 }
 
 // A VBR file with a Xing frame and a LAME tag (delay 576, padding 1000), then 40 frames.
