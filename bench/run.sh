@@ -13,76 +13,27 @@
 # so more runs mean steadier figures on a machine shared with other work.
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build-bench"
 runs="${QUAVERLY_BENCH_RUNS:-9}"
 count=10000
 goal_ab=1.3
 goal_cb=2
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
 
-echo "Building in Release into $build ..."
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-# Only what the benchmark runs, so that work in progress elsewhere in the tree cannot stop it.
-cmake --build "$build" -j2 --target quaverly-make-corpus quaverly-analysis-bench quaverly-report \
-    >/dev/null
+build_targets quaverly-make-corpus quaverly-analysis-bench quaverly-report
 
-work="$(mktemp -d "${1:-${TMPDIR:-/tmp}}/quaverly-bench.XXXXXX")"
-trap 'rm -rf -- "$work"' EXIT
-trap 'exit 130' INT TERM
+make_work_folder "${1:-${TMPDIR:-/tmp}}" quaverly-bench
 corpus="$work/corpus"
 empty="$work/empty"
 mkdir "$empty"
 
-"$build/bench/quaverly-make-corpus" "$corpus" "$count"
+make_corpus "$corpus" "$count"
 echo
 
-# A clock read without starting a process, so that the timing loop adds next to nothing.
-now() {
-    if [[ -n "${EPOCHREALTIME:-}" ]]; then
-        echo "${EPOCHREALTIME/,/.}"
-    else
-        date +%s.%N
-    fi
-}
-
-# Runs a command once to warm up, then $runs times, and prints its best wall time in seconds.
-# Exit status 1 is a result, not a failure: quaverly-report gives it when any verdict was False.
-max_status=1
-best_time() {
-    local best="" start end status
-    for ((run = 0; run <= runs; run++)); do
-        start="$(now)"
-        status=0
-        "$@" >/dev/null 2>&1 </dev/null || status=$?
-        end="$(now)"
-        if ((status > max_status)); then
-            echo "bench/run.sh: '$*' failed with status $status" >&2
-            exit 1
-        fi
-        if ((run > 0)); then
-            best="$(awk -v s="$start" -v e="$end" -v b="$best" \
-                'BEGIN { t = e - s; if (b == "" || t < b) printf "%.6f", t; else printf "%s", b }')"
-        fi
-    done
-    echo "$best"
-}
-
-calc() { awk "BEGIN { printf \"$1\", $2 }"; }
-verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "met" : "NOT met" }'; }
-
-# Other work on the machine slows single runs at random; say so, since best-of only partly hides it.
-load="$(cut -d' ' -f1 /proc/loadavg 2>/dev/null || echo 0)"
-cores="$(nproc 2>/dev/null || echo 1)"
-if awk -v l="$load" -v c="$cores" 'BEGIN { exit !(l > c / 2) }'; then
-    echo "Note: load average $load on $cores cores before timing; other work competes and the"
-    echo "figures below scatter. Run again on an idle machine for figures to compare."
-    echo
-fi
+warn_if_busy
 
 bench_output="$("$build/bench/quaverly-analysis-bench" --runs "$runs" "$corpus")"
-echo "$bench_output" | grep -v '^RESULT '
-result="$(echo "$bench_output" | grep '^RESULT ')"
-field() { echo "$result" | tr ' ' '\n' | sed -n "s/^$1=//p"; }
+take_result "$bench_output"
 files="$(field files)"
 a_seconds="$(field a_seconds)"
 b_seconds="$(field b_seconds)"
@@ -97,7 +48,6 @@ exact_seconds="$(best_time "$report" --totals --exact "$corpus")"
 startup_seconds="$(best_time "$report" --totals "$empty")"
 process_seconds="$(best_time /bin/true)"
 
-fps() { calc "%.0f" "$files / $1"; }
 ratio_ab="$(calc "%.3f" "$a_seconds / $b_seconds")"
 ratio_cb="$(calc "%.3f" "$c_seconds / $b_seconds")"
 

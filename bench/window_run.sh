@@ -11,67 +11,28 @@
 # QUAVERLY_BENCH_RUNS sets how many timed runs each measurement gets (default 5).
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-build="$root/build-bench"
 runs="${QUAVERLY_BENCH_RUNS:-5}"
 count=10000
 goal=2
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
 
-echo "Building in Release into $build ..."
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-# Only what this benchmark runs, so that work in progress elsewhere in the tree cannot stop it.
-cmake --build "$build" -j2 --target quaverly-make-corpus quaverly-window-bench quaverly-report \
-    >/dev/null
+build_targets quaverly-make-corpus quaverly-window-bench quaverly-report
 
 if [[ $# -ge 1 ]]; then
     corpus="$(cd "$1" && pwd)"
 else
-    work="$(mktemp -d "${TMPDIR:-/tmp}/quaverly-window-bench.XXXXXX")"
-    trap 'rm -rf -- "$work"' EXIT
-    trap 'exit 130' INT TERM
+    make_work_folder "${TMPDIR:-/tmp}" quaverly-window-bench
     corpus="$work/corpus"
-    "$build/bench/quaverly-make-corpus" "$corpus" "$count"
+    make_corpus "$corpus" "$count"
 fi
 echo
 
-now() {
-    if [[ -n "${EPOCHREALTIME:-}" ]]; then
-        echo "${EPOCHREALTIME/,/.}"
-    else
-        date +%s.%N
-    fi
-}
-
-# One warm-up run, then $runs timed runs; prints the best wall time in seconds. Exit status 1 of
-# quaverly-report only says that some file could not be analysed.
-best_time() {
-    local best="" start end status
-    for ((run = 0; run <= runs; run++)); do
-        start="$(now)"
-        status=0
-        "$@" >/dev/null 2>&1 </dev/null || status=$?
-        end="$(now)"
-        if ((status > 1)); then
-            echo "bench/window_run.sh: '$*' failed with status $status" >&2
-            exit 1
-        fi
-        if ((run > 0)); then
-            best="$(awk -v s="$start" -v e="$end" -v b="$best" \
-                'BEGIN { t = e - s; if (b == "" || t < b) printf "%.6f", t; else printf "%s", b }')"
-        fi
-    done
-    echo "$best"
-}
-
-calc() { awk "BEGIN { printf \"$1\", $2 }"; }
-
 # Other work on the machine shows in every number: say how busy it was.
-echo "Load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+echo "Load average before: $(load_average) on $(cores) cores"
 bench_output="$(QT_QPA_PLATFORM=offscreen "$build/bench/quaverly-window-bench" --runs "$runs" \
     --breakdown "$corpus" 2>/dev/null)"
-echo "$bench_output" | grep -v '^RESULT '
-result="$(echo "$bench_output" | grep '^RESULT ')"
-field() { echo "$result" | tr ' ' '\n' | sed -n "s/^$1=//p"; }
+take_result "$bench_output"
 files="$(field files)"
 w_seconds="$(field window_seconds)"
 
@@ -79,12 +40,11 @@ echo
 echo "Timing quaverly-report --totals (best of $runs after one warm-up) ..."
 r_seconds="$(best_time "$build/cli/quaverly-report" --totals "$corpus")"
 
-echo "Load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "Load average after: $(load_average)"
 
 ratio="$(calc "%.2f" "$w_seconds / $r_seconds")"
 echo
 echo "Summary over $files files (files per second, best of $runs)"
-printf '  (w) the window'"'"'s totals run      %8s files/s\n' "$(calc "%.0f" "$files / $w_seconds")"
-printf '  (r) quaverly-report --totals   %8s files/s\n' "$(calc "%.0f" "$files / $r_seconds")"
-printf '  w/r = %s  (goal at most %s: %s)\n' "$ratio" "$goal" \
-    "$(awk -v r="$ratio" -v g="$goal" 'BEGIN { print (r <= g) ? "met" : "NOT met" }')"
+printf '  (w) the window'"'"'s totals run      %8s files/s\n' "$(fps "$w_seconds")"
+printf '  (r) quaverly-report --totals   %8s files/s\n' "$(fps "$r_seconds")"
+printf '  w/r = %s  (goal at most %s: %s)\n' "$ratio" "$goal" "$(verdict "$ratio" "$goal")"

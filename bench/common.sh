@@ -1,0 +1,84 @@
+# shellcheck shell=bash disable=SC2154 # runs and files are set by the script that sources this
+# What the benchmark scripts share; they source it after setting `runs`, the timed runs each
+# measurement gets. Not a script of its own.
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build-bench"
+
+# Builds only the named targets, so that work in progress elsewhere in the tree cannot stop a
+# benchmark.
+build_targets() {
+    echo "Building in Release into $build ..."
+    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$build" -j2 --target "$@" >/dev/null
+}
+
+# Sets `work` to a fresh folder named after $2 under $1, removed however the script ends.
+make_work_folder() {
+    work="$(mktemp -d "$1/$2.XXXXXX")"
+    trap 'rm -rf -- "$work"' EXIT
+    trap 'exit 130' INT TERM
+}
+
+# $2 generated *.mp3 files in the new folder $1.
+make_corpus() {
+    "$build/bench/quaverly-make-corpus" "$1" "$2"
+}
+
+# A clock read without starting a process, so that the timing loop adds next to nothing.
+now() {
+    if [[ -n "${EPOCHREALTIME:-}" ]]; then
+        echo "${EPOCHREALTIME/,/.}"
+    else
+        date +%s.%N
+    fi
+}
+
+# Runs a command once to warm up, then $runs times, and prints its best wall time in seconds.
+# Exit status 1 is a result, not a failure: quaverly-report gives it when any verdict was False
+# or some file could not be analysed. A caller timing another program may raise max_status.
+max_status=1
+best_time() {
+    local best="" start end status
+    for ((run = 0; run <= runs; run++)); do
+        start="$(now)"
+        status=0
+        "$@" >/dev/null 2>&1 </dev/null || status=$?
+        end="$(now)"
+        if ((status > max_status)); then
+            echo "bench/${0##*/}: '$*' failed with status $status" >&2
+            exit 1
+        fi
+        if ((run > 0)); then
+            best="$(awk -v s="$start" -v e="$end" -v b="$best" \
+                'BEGIN { t = e - s; if (b == "" || t < b) printf "%.6f", t; else printf "%s", b }')"
+        fi
+    done
+    echo "$best"
+}
+
+calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+verdict() { awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g) ? "met" : "NOT met" }'; }
+fps() { calc "%.0f" "$files / $1"; }
+
+# Prints a bench program's output but its RESULT line, which `field` then reads.
+take_result() {
+    echo "$1" | grep -v '^RESULT '
+    result="$(echo "$1" | grep '^RESULT ')"
+}
+field() { echo "$result" | tr ' ' '\n' | sed -n "s/^$1=//p"; }
+
+# The load averages over 1, 5 and 15 minutes, and the cores they share.
+load_average() { cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo 0 0 0; }
+cores() { nproc 2>/dev/null || echo 1; }
+
+# Other work on the machine slows single runs at random; say so, since best-of only partly hides it.
+warn_if_busy() {
+    local load
+    load="$(load_average | cut -d' ' -f1)"
+    if awk -v l="$load" -v c="$(cores)" 'BEGIN { exit !(l > c / 2) }'; then
+        echo "Note: load average $load on $(cores) cores before timing; other work competes and the"
+        echo "figures below scatter. Run again on an idle machine for figures to compare."
+        echo
+    fi
+}
