@@ -4,7 +4,6 @@
 
 // Q_INIT_RESOURCE declares qInitResources_resources() in the enclosing scope,
 // so this has to stay outside any namespace.
-void initQuaverlyResources()
-{
+void initQuaverlyResources() {
     Q_INIT_RESOURCE(resources);
 }
