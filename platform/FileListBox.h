@@ -18,7 +18,6 @@ public:
     // when the folder cannot be read.
     bool setPath(const std::string& path);
 
-    [[nodiscard]] const std::string& Pattern() const { return pattern_; }
     void setPattern(const std::string& pattern);
 
     [[nodiscard]] int ListCount() const { return static_cast<int>(names_.size()); }
