@@ -5,6 +5,7 @@
 #include "Look.h"
 #include "Pictures.h"
 #include "ShexIt.h"
+#include "SkinFrame.h"
 #include "Twips.h"
 #include "WebAddresses.h"
 
@@ -94,7 +95,7 @@ Form1::Form1(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Tool | Qt::Fram
     setPalette(colours);
     setAutoFillBackground(true);
 
-    frame_ = CreateSkinFrame(this, kFrameDesign, tr("Quaverly"));
+    CreateSkinFrame(this, kFrameDesign, tr("Quaverly"));
     createTexts();
     createPictures();
     createButtons();
@@ -158,18 +159,6 @@ void Form1::Form_Load() {
     lblVersion->setCaption(
         tr("Version %1.%2.%3").arg(identity.major).arg(identity.minor).arg(identity.revision));
     lblTitle->setCaption(identity.title);
-}
-
-void Form1::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    LayoutFrame(frame_, this);
-}
-
-void Form1::changeEvent(QEvent* event) {
-    QDialog::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
-        LayoutFrame(frame_, this);
-    }
 }
 
 void Form1::keyPressEvent(QKeyEvent* event) {

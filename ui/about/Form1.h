@@ -1,7 +1,5 @@
 #pragma once
 
-#include "SkinFrame.h"
-
 #include <QDialog>
 
 class QGroupBox;
@@ -19,8 +17,6 @@ public:
     explicit Form1(QWidget* parent = nullptr);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -29,7 +25,6 @@ private:
     void createTexts();
     void Form_Load();
 
-    SkinFrame frame_;
     QPushButton* Command1 = nullptr;
     QPushButton* Command2 = nullptr;
     QPushButton* Command3 = nullptr;

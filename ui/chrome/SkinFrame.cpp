@@ -6,6 +6,7 @@
 #include "Pictures.h"
 #include "Twips.h"
 
+#include <QEvent>
 #include <QWidget>
 #include <cmath>
 
@@ -58,6 +59,28 @@ float WindowTwips(int pixels) {
     return static_cast<float>(PixelsToTwips(pixels));
 }
 
+// Runs the frame layout on the window's Resize event and on every change of its state.
+class LayoutOnResize : public QObject {
+public:
+    LayoutOnResize(const SkinFrame& frame, QWidget* window)
+        : QObject(window), frame_(frame), window_(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ &&
+            (event->type() == QEvent::Resize || event->type() == QEvent::WindowStateChange)) {
+            LayoutFrame(frame_, window_);
+        }
+        return false;
+    }
+
+private:
+    SkinFrame frame_;
+    QWidget* window_;
+};
+
 } // namespace
 
 SkinFrame CreateSkinFrame(QWidget* window, const FrameDesign& design, const QString& title) {
@@ -84,6 +107,7 @@ SkinFrame CreateSkinFrame(QWidget* window, const FrameDesign& design, const QStr
         CreateImage(window, design.smallIconName, pictures::SmallIcon(), false, design.smallIcon);
     frame.Label1 = CreateTitle(window, title, design.title);
     Stack(window, design);
+    new LayoutOnResize(frame, window);
     return frame;
 }
 

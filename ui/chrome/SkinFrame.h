@@ -48,9 +48,9 @@ struct SkinFrame {
 };
 
 // Creates the frame pictures, the small icon and the title text on the window. A click on the
-// close picture closes the window; one on the minimise picture minimises it.
-[[nodiscard]] SkinFrame CreateSkinFrame(QWidget* window, const FrameDesign& design,
-                                        const QString& title);
+// close picture closes the window; one on the minimise picture minimises it. The window's
+// Resize, and every change of its state, lays the frame out.
+SkinFrame CreateSkinFrame(QWidget* window, const FrameDesign& design, const QString& title);
 
 // Lays the frame out for the window's current size; does nothing while it is minimised.
 void LayoutFrame(const SkinFrame& frame, const QWidget* window);

@@ -15,6 +15,7 @@
 #include "LocaleSeparators.h"
 #include "Look.h"
 #include "Pictures.h"
+#include "SkinFrame.h"
 #include "TextBox.h"
 #include "Twips.h"
 #include "clsMP3time.h"
@@ -101,9 +102,9 @@ frmDovoz::frmDovoz(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
 }
 
 void frmDovoz::createFrame() {
-    frame_ = CreateSkinFrame(this, kFrameDesign, tr("Quaverly"));
-    connect(frame_.Label1, &Label::MouseDown, this, &frmDovoz::TitleStrip_MouseDown);
-    connect(frame_.TMiddle, &ImageControl::MouseDown, this, &frmDovoz::TitleStrip_MouseDown);
+    const SkinFrame frame = CreateSkinFrame(this, kFrameDesign, tr("Quaverly"));
+    connect(frame.Label1, &Label::MouseDown, this, &frmDovoz::TitleStrip_MouseDown);
+    connect(frame.TMiddle, &ImageControl::MouseDown, this, &frmDovoz::TitleStrip_MouseDown);
 }
 
 void frmDovoz::createLists() {
@@ -254,18 +255,6 @@ void frmDovoz::tellCannotOpen(const QString& what) {
 void frmDovoz::TitleStrip_MouseDown(int button, int /*shift*/, float /*x*/, float /*y*/) {
     if (button == kLeftButton) {
         DragForm(this);
-    }
-}
-
-void frmDovoz::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    LayoutFrame(frame_, this);
-}
-
-void frmDovoz::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) {
-        LayoutFrame(frame_, this);
     }
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "SkinFrame.h"
-
 #include <QWidget>
 
 class QPushButton;
@@ -28,9 +26,6 @@ public:
 protected:
     // The window's Unload: every open window goes with it.
     void closeEvent(QCloseEvent* event) override;
-    // The window's Resize: the frame follows every change of size or state.
-    void resizeEvent(QResizeEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void createFrame();
@@ -58,7 +53,6 @@ private:
     Label* lblSize = nullptr;
     QPushButton* Command1 = nullptr;
     QPushButton* cmdAddTimes = nullptr;
-    SkinFrame frame_;
     bool unloaded_ = false;
 };
 
