@@ -21,6 +21,12 @@ using FramesPerSecondType = std::array<double, 4>;
 [[nodiscard]] FrequencyTableType BuildFrequencyTable();
 [[nodiscard]] FramesPerSecondType BuildFramesPerSecond();
 
+// The column of a version id and layer code: odd ids (MPEG-1 and the reserved one) take the
+// MPEG-1 columns 4 to 7, even ids the columns 0 to 3.
+[[nodiscard]] constexpr unsigned BitRateColumn(std::uint8_t version, std::uint8_t layer) {
+    return static_cast<unsigned>((version & 1) * 4 | layer);
+}
+
 [[nodiscard]] constexpr std::size_t BitRateCell(unsigned column, unsigned row) {
     return column + 8U * row;
 }

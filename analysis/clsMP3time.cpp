@@ -176,7 +176,7 @@ bool clsMP3time::TestCandidate(const HeaderBytes& headerBytes) {
     m_Version = header::VersionBits(byte1);
     m_Layer = header::LayerBits(byte1);
     m_CRCProtected = header::HasCrc(byte1);
-    const unsigned column = static_cast<unsigned>((m_Version & 1) * 4 | m_Layer);
+    const unsigned column = BitRateColumn(m_Version, m_Layer);
     m_BitRate = BitRateTable[BitRateCell(column, header::BitrateIndex(byte2))] * 1000;
     m_Frequency = FrequencyTable[FrequencyCell(m_Version, header::SampleRateIndex(byte2))];
     return m_Frequency != kReservedFrequency && m_BitRate != 0;

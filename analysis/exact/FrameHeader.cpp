@@ -43,7 +43,7 @@ std::optional<FrameHeader> ReadFrameHeader(Bytes bytes) {
         frame.bitrateIndex == kBadBitrateIndex || frame.rateIndex == kReservedRateIndex) {
         return std::nullopt;
     }
-    const unsigned column = static_cast<unsigned>((frame.versionBits & 1) * 4 | frame.layerBits);
+    const unsigned column = BitRateColumn(frame.versionBits, frame.layerBits);
     frame.bitRate = std::int64_t{BitRates()[BitRateCell(column, frame.bitrateIndex)]} * 1000;
     frame.sampleRate = Frequencies()[FrequencyCell(frame.versionBits, frame.rateIndex)];
     return frame;
