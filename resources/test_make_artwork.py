@@ -2,13 +2,13 @@
 
     python3 -m unittest discover -s resources
 
-Where ImageMagick's `convert` is on the PATH it serves as an outside reader for
-the encoders, so a misunderstanding shared by our writer and our reader still
-shows up; without it those tests are skipped.
+ImageMagick's `convert` serves as an outside reader for the encoders, so a
+misunderstanding shared by our writer and our reader still shows up. It is found
+by what it is (scripts/require-tool.sh), so a stand-in of the same name is
+passed over; without ImageMagick those tests fail, naming the package.
 """
 
 import random
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -20,11 +20,23 @@ sys.path.insert(0, str(HERE))
 
 import make_artwork as art  # noqa: E402
 
-CONVERT = shutil.which("convert")
+REQUIRE_TOOL = HERE.parent / "scripts" / "require-tool.sh"
+
+
+def find_imagemagick():
+    """Returns (path of ImageMagick's convert or None, the one-line reason when None)."""
+    found = subprocess.run(["bash", str(REQUIRE_TOOL), "convert", "imagemagick", "ImageMagick"],
+                           capture_output=True, text=True, check=False)
+    return (found.stdout.strip() or None), found.stderr.strip()
+
+
+CONVERT, CONVERT_MISSING = find_imagemagick()
 
 
 def magick_rgba(data, fmt):
     """Decodes one image with ImageMagick into a list of RGBA tuples."""
+    if CONVERT is None:
+        raise AssertionError(CONVERT_MISSING)
     with tempfile.TemporaryDirectory() as tmp:
         src = Path(tmp) / f"in.{fmt}"
         src.write_bytes(data)
@@ -76,7 +88,6 @@ class GifEncoding(unittest.TestCase):
             data = art.lzw_encode(pixels, 2)
             self.assertEqual(art.lzw_decode(data, 2, n), pixels, f"length {n}")
 
-    @unittest.skipUnless(CONVERT, "ImageMagick not installed")
     def test_outside_reader_agrees(self):
         cases = LZW_CASES + [(f"noise length {n}", 4, noise(n, 4, 4)) for n in range(5, 700, 37)]
         for name, size, pixels in cases:
@@ -125,7 +136,6 @@ PICTURE = [
 ]
 
 
-@unittest.skipUnless(CONVERT, "ImageMagick not installed")
 class OtherEncoders(unittest.TestCase):
     def test_icon_depths(self):
         for bpp in (4, 8, 32):

@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 build_dir=build-fuzz
 
-cmake -S . -B "$build_dir" -DQUAVERLY_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+clang=$(scripts/require-tool.sh clang++ clang clang)
+cmake -S . -B "$build_dir" -DQUAVERLY_FUZZ=ON -DCMAKE_CXX_COMPILER="$clang" >/dev/null
 cmake --build "$build_dir" -j"$(nproc)"
 
 # Seeds are made here, not kept: four bytes of file length (little endian), then the head.

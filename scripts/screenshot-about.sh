@@ -14,11 +14,16 @@ if [ "${1:-}" != "--on-screen" ]; then
   build_dir=${QUAVERLY_BUILD_DIR:-build}
   mkdir -p "$repo/docs"
   # 24-bit colour, so the picture shows the colours the windows are drawn in.
-  exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
+  xvfb_run=$(scripts/require-tool.sh xvfb-run xvfb "virtual X server")
+  exec "$xvfb_run" --auto-servernum --server-args="-screen 0 1024x768x24" \
     "$0" --on-screen "$repo/$build_dir/ui/quaverly"
 fi
 
 # From here on: inside the virtual screen.
+source "$repo/scripts/require-tool.sh"
+convert=$(require_tool convert imagemagick ImageMagick)
+import=$(require_tool import imagemagick ImageMagick)
+xdotool=$(require_tool xdotool xdotool xdotool)
 program=$2
 unset QT_QPA_PLATFORM # the X server's windows, not the offscreen ones of the tests
 work=$(mktemp -d)
@@ -36,22 +41,22 @@ trap cleanup EXIT
 (cd "$work" && exec "$program") &
 pid=$!
 
-main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quaverly$' | head -n 1)
+main=$(timeout 30 "$xdotool" search --sync --onlyvisible --name '^Quaverly$' | head -n 1)
 # No window manager runs here: give the main window the keyboard, then its "&About" access key.
-xdotool windowfocus --sync "$main"
-xdotool key alt+a
-about=$(timeout 30 xdotool search --sync --onlyvisible --name '^About$' | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$about")" # X, Y, WIDTH, HEIGHT
+"$xdotool" windowfocus --sync "$main"
+"$xdotool" key alt+a
+about=$(timeout 30 "$xdotool" search --sync --onlyvisible --name '^About$' | head -n 1)
+eval "$("$xdotool" getwindowgeometry --shell "$about")" # X, Y, WIDTH, HEIGHT
 
 # The window is mapped before it is drawn: take pictures until its light blue shows between
 # the title strip and the title text.
 probe_x=$((X + 200))
 probe_y=$((Y + 38))
 for _ in $(seq 50); do
-  import -window root "$work/screen.png"
-  colour=$(convert "$work/screen.png" -format "%[pixel:p{$probe_x,$probe_y}]" info:)
+  "$import" -window root "$work/screen.png"
+  colour=$("$convert" "$work/screen.png" -format "%[pixel:p{$probe_x,$probe_y}]" info:)
   if [ "$colour" = "srgb(210,236,255)" ]; then
-    convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$output"
+    "$convert" "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$output"
     echo "Wrote $output (${WIDTH}x${HEIGHT})"
     exit 0
   fi

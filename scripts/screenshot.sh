@@ -16,11 +16,16 @@ if [ "${1:-}" != "--on-screen" ]; then
   cmake --build "$build_dir" -j2 --target quaverly
   mkdir -p "$repo/docs"
   # 24-bit colour, so the picture shows the colours the window is drawn in.
-  exec xvfb-run --auto-servernum --server-args="-screen 0 1024x768x24" \
+  xvfb_run=$(scripts/require-tool.sh xvfb-run xvfb "virtual X server")
+  exec "$xvfb_run" --auto-servernum --server-args="-screen 0 1024x768x24" \
     "$0" --on-screen "$repo/$build_dir/ui/quaverly"
 fi
 
 # From here on: inside the virtual screen.
+source "$repo/scripts/require-tool.sh"
+convert=$(require_tool convert imagemagick ImageMagick)
+import=$(require_tool import imagemagick ImageMagick)
+xdotool=$(require_tool xdotool xdotool xdotool)
 program=$2
 unset QT_QPA_PLATFORM # the X server's windows, not the offscreen ones of the tests
 export LC_ALL=C.UTF-8 # "," and ":" in the numbers, whoever runs the script
@@ -49,13 +54,13 @@ mp3 "Rainy Day.mp3" '\xff\xfb\x94\x04'    # MPEG-1 Layer III, 128 kbit/s, 48 kHz
 (cd "$work" && exec "$program") &
 pid=$!
 
-main=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quaverly$' | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$main")" # X, Y, WIDTH, HEIGHT
+main=$(timeout 30 "$xdotool" search --sync --onlyvisible --name '^Quaverly$' | head -n 1)
+eval "$("$xdotool" getwindowgeometry --shell "$main")" # X, Y, WIDTH, HEIGHT
 
 # The mean brightness of a part of the window, in the last picture taken.
-shoot() { import -window root "$work/screen.png"; }
+shoot() { "$import" -window root "$work/screen.png"; }
 brightness() { # left, top, width, height inside the window
-  convert "$work/screen.png" -crop "${3}x${4}+$((X + $1))+$((Y + $2))" +repage \
+  "$convert" "$work/screen.png" -crop "${3}x${4}+$((X + $1))+$((Y + $2))" +repage \
     -colorspace Gray -format "%[fx:mean]" info:
 }
 # Waits until a part of the window looks different from before, i.e. until it has been drawn anew.
@@ -75,7 +80,7 @@ wait_for_change() { # left, top, width, height, brightness before
 # the "About" button.
 for _ in $(seq 50); do
   shoot
-  colour=$(convert "$work/screen.png" -format "%[pixel:p{$((X + 100)),$((Y + 364))}]" info:)
+  colour=$("$convert" "$work/screen.png" -format "%[pixel:p{$((X + 100)),$((Y + 364))}]" info:)
   [ "$colour" = "srgb(210,236,255)" ] && break
   sleep 0.2
 done
@@ -84,22 +89,22 @@ done
 # here, so give the window the keyboard first. Shift+Tab goes from the drive list, which has the
 # focus, back to the folder list; Down moves to the first subfolder; Enter opens it.
 before=$(brightness 200 56 313 136)
-xdotool windowfocus --sync "$main"
-xdotool key shift+Tab Down Return
+"$xdotool" windowfocus --sync "$main"
+"$xdotool" key shift+Tab Down Return
 wait_for_change 200 56 313 136 "$before"
 
 # The results box (200,200, 313x177) gets the report of the first file (File1 starts at 200,56).
 before=$(brightness 200 200 313 177)
-xdotool mousemove --sync $((X + 240)) $((Y + 64)) click 1
+"$xdotool" mousemove --sync $((X + 240)) $((Y + 64)) click 1
 wait_for_change 200 200 313 177 "$before"
 
 # "Totals" (120,352, 73x25); its labels start at 24,304.
 before=$(brightness 24 304 200 36)
-xdotool mousemove --sync $((X + 156)) $((Y + 364)) click 1
+"$xdotool" mousemove --sync $((X + 156)) $((Y + 364)) click 1
 wait_for_change 24 304 200 36 "$before"
 # Off the window, so that no button shows the pointer over it; the run has ended by then.
-xdotool mousemove --sync $((X + WIDTH + 40)) $((Y + HEIGHT + 40))
+"$xdotool" mousemove --sync $((X + WIDTH + 40)) $((Y + HEIGHT + 40))
 sleep 0.3
 shoot
-convert "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$output"
+"$convert" "$work/screen.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$output"
 echo "Wrote $output (${WIDTH}x${HEIGHT})"

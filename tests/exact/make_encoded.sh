@@ -11,23 +11,21 @@
 # No audio is kept: the folder is removed on exit.
 #
 # Usage: make_encoded.sh PATH-TO-quaverly-report
-# Exit status 77 (skipped) when lame, twolame or python3 is not installed.
+# Fails with one line naming the package when an encoder is missing (scripts/test.sh installs them).
 set -euo pipefail
 
 report="${1:?usage: make_encoded.sh PATH-TO-quaverly-report}"
-for tool in lame twolame python3; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-        echo "SKIPPED: $tool is not installed (scripts/test.sh installs lame and twolame)"
-        exit 77
-    fi
-done
+source "$(dirname "$0")/../../scripts/require-tool.sh"
+lame=$(require_tool lame lame LAME)
+twolame=$(require_tool twolame twolame TwoLAME)
+python3=$(require_tool python3 python3 Python)
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/quaverly-encoded.XXXXXX")"
 trap 'rm -rf -- "$work"' EXIT
 
 # A 440 Hz tone of exactly 3 seconds: the known number of input samples per channel.
 make_wav() { # NAME RATE CHANNELS
-    python3 - "$work/$1" "$2" "$3" <<'PYTHON'
+    "$python3" - "$work/$1" "$2" "$3" <<'PYTHON'
 import math, struct, sys, wave
 path, rate, channels = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
 with wave.open(path, "wb") as out:
@@ -57,7 +55,7 @@ check() { # NAME INPUT-RATE SOURCE-EXPECTED ENCODER-LOG
         failures=$((failures + 1))
         return
     fi
-    if ! "$report" --json --exact "$work/$name" | python3 -c '
+    if ! "$report" --json --exact "$work/$name" | "$python3" -c '
 import json, sys
 name, rate, source, encoder_frames = sys.argv[1], int(sys.argv[2]), sys.argv[3], int(sys.argv[4])
 exact = json.loads(sys.stdin.readline())["exact"]
@@ -95,16 +93,16 @@ make_wav in22.wav 22050 2
 make_wav in8.wav 8000 1
 make_wav in48.wav 48000 2
 
-lame -b 128 --cbr "$work/in44.wav" "$work/cbr128.mp3" >"$work/cbr128.log" 2>&1
+"$lame" -b 128 --cbr "$work/in44.wav" "$work/cbr128.mp3" >"$work/cbr128.log" 2>&1
 check cbr128.mp3 44100 Info "$work/cbr128.log"
-lame -V2 "$work/in44.wav" "$work/vbr-v2.mp3" >"$work/vbr-v2.log" 2>&1
+"$lame" -V2 "$work/in44.wav" "$work/vbr-v2.mp3" >"$work/vbr-v2.log" 2>&1
 check vbr-v2.mp3 44100 Xing "$work/vbr-v2.log"
-lame -b 64 "$work/in22.wav" "$work/mpeg2-22050.mp3" >"$work/mpeg2-22050.log" 2>&1
+"$lame" -b 64 "$work/in22.wav" "$work/mpeg2-22050.mp3" >"$work/mpeg2-22050.log" 2>&1
 check mpeg2-22050.mp3 22050 Info "$work/mpeg2-22050.log"
 # At 8 kHz and 16 kbit/s lame may leave out its tag frame: the count may come from either.
-lame -b 16 "$work/in8.wav" "$work/mpeg25-8000.mp3" >"$work/mpeg25-8000.log" 2>&1
+"$lame" -b 16 "$work/in8.wav" "$work/mpeg25-8000.mp3" >"$work/mpeg25-8000.log" 2>&1
 check mpeg25-8000.mp3 8000 any "$work/mpeg25-8000.log"
-twolame -b 192 "$work/in48.wav" "$work/layer2-48000.mp2" >"$work/layer2-48000.log" 2>&1
+"$twolame" -b 192 "$work/in48.wav" "$work/layer2-48000.mp2" >"$work/layer2-48000.log" 2>&1
 check layer2-48000.mp2 48000 "every frame" "$work/layer2-48000.log"
 
 if ((failures > 0)); then
