@@ -1,0 +1,89 @@
+#include "ShownName.h"
+
+#include <array>
+#include <cstdint>
+
+namespace quaverly {
+namespace {
+
+constexpr std::array<char, 16> kHexDigits{'0', '1', '2', '3', '4', '5', '6', '7',
+                                          '8', '9', 'A', 'B', 'C', 'D', 'E', 'F'};
+
+void AppendHex(std::string& out, std::uint32_t value, int digits) {
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+        out += kHexDigits[(value >> shift) & 0xF];
+    }
+}
+
+// The length of the valid UTF-8 sequence at the start of `bytes` and its code point, or a length
+// of 0 when the first byte does not start one (overlong forms and surrogates are not valid).
+struct Sequence {
+    std::size_t length = 0;
+    std::uint32_t codePoint = 0;
+};
+
+Sequence DecodeOne(std::string_view bytes) {
+    const auto byte = [&](std::size_t i) {
+        return static_cast<std::uint8_t>(bytes[i]);
+    };
+    const std::uint8_t lead = byte(0);
+    std::size_t length = 0;
+    std::uint32_t codePoint = 0;
+    std::uint32_t smallest = 0;
+    if (lead < 0x80) {
+        return {1, lead};
+    }
+    if ((lead & 0xE0) == 0xC0) {
+        length = 2, codePoint = lead & 0x1F, smallest = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        length = 3, codePoint = lead & 0x0F, smallest = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        length = 4, codePoint = lead & 0x07, smallest = 0x10000;
+    } else {
+        return {};
+    }
+    if (bytes.size() < length) {
+        return {};
+    }
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) {
+            return {};
+        }
+        codePoint = (codePoint << 6) | (byte(i) & 0x3F);
+    }
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    if (codePoint < smallest || surrogate || codePoint > 0x10FFFF) {
+        return {};
+    }
+    return {length, codePoint};
+}
+
+bool IsControl(std::uint32_t codePoint) {
+    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
+}
+
+} // namespace
+
+std::string ShownName(std::string_view nativeName) {
+    std::string shown;
+    shown.reserve(nativeName.size());
+    while (!nativeName.empty()) {
+        const Sequence sequence = DecodeOne(nativeName);
+        if (sequence.length == 0) {
+            shown += "\\x";
+            AppendHex(shown, static_cast<std::uint8_t>(nativeName.front()), 2);
+            nativeName.remove_prefix(1);
+            continue;
+        }
+        if (IsControl(sequence.codePoint)) {
+            shown += sequence.codePoint < 0x80 ? "\\x" : "\\u00";
+            AppendHex(shown, sequence.codePoint, 2);
+        } else {
+            shown.append(nativeName.substr(0, sequence.length));
+        }
+        nativeName.remove_prefix(sequence.length);
+    }
+    return shown;
+}
+
+} // namespace quaverly

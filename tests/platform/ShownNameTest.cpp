@@ -1,0 +1,52 @@
+#include "ShownName.h"
+
+#include <gtest/gtest.h>
+#include <string>
+
+namespace quaverly {
+namespace {
+
+struct ShownNameCase {
+    const char* name;
+    std::string nativeName;
+    std::string shown;
+};
+
+class ShownNameTest : public testing::TestWithParam<ShownNameCase> {};
+
+TEST_P(ShownNameTest, WritesOutWhatCannotBeShown) {
+    EXPECT_EQ(ShownName(GetParam().nativeName), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ShownNameTest,
+    testing::Values(
+        ShownNameCase{"Plain", "Track 01.mp3", "Track 01.mp3"}, ShownNameCase{"Empty", "", ""},
+        ShownNameCase{"ValidUtf8OfEveryLength", "caf\xC3\xA9 \xE2\x99\xAA \xF0\x9F\x8E\xB5.mp3",
+                      "caf\xC3\xA9 \xE2\x99\xAA \xF0\x9F\x8E\xB5.mp3"},
+        ShownNameCase{"Latin1Byte", "caf\xE9.mp3", "caf\\xE9.mp3"},
+        ShownNameCase{"TwoInvalidOrders", "\xFF\xFE", "\\xFF\\xFE"},
+        ShownNameCase{"OtherInvalidOrder", "\xFE\xFF", "\\xFE\\xFF"},
+        ShownNameCase{"TerminalEscape", "clear\x1B[2J\x1B[H.mp3", "clear\\x1B[2J\\x1B[H.mp3"},
+        ShownNameCase{"OscTitleWithBell", "\x1B]0;owned\x07.mp3", "\\x1B]0;owned\\x07.mp3"},
+        ShownNameCase{"NewlineAndTab", "a\nb\tc", "a\\x0Ab\\x09c"},
+        ShownNameCase{"Delete", std::string("a\x7F", 2), "a\\x7F"},
+        ShownNameCase{"C1Control",
+                      "a\xC2\x9B"
+                      "b",
+                      "a\\u009Bb"},
+        ShownNameCase{"NoBreakSpaceIsNotControl",
+                      "a\xC2\xA0"
+                      "b",
+                      "a\xC2\xA0"
+                      "b"},
+        ShownNameCase{"NulByte", std::string("a\0b", 3), "a\\x00b"},
+        ShownNameCase{"OverlongSlash", "\xC0\xAF", "\\xC0\\xAF"},
+        ShownNameCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
+        ShownNameCase{"BeyondUnicode", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        ShownNameCase{"CutSequenceAtEnd", "ab\xE2\x99", "ab\\xE2\\x99"},
+        ShownNameCase{"CutSequenceThenAscii", "\xE2\x99x", "\\xE2\\x99x"}),
+    [](const testing::TestParamInfo<ShownNameCase>& info) { return info.param.name; });
+
+} // namespace
+} // namespace quaverly
