@@ -226,7 +226,7 @@ const ClockCase kClockCases[] = {
 class Clock : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(Clock, ShowsMinutesSecondsAndThousandths) {
-    EXPECT_EQ(cli::ExactClock(GetParam().milliseconds, GetParam().separator), GetParam().expected);
+    EXPECT_EQ(ExactClock(GetParam().milliseconds, GetParam().separator), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, Clock, ::testing::ValuesIn(kClockCases),

@@ -5,7 +5,7 @@
 #include <cinttypes>
 #include <cstdio>
 
-namespace quaverly::cli {
+namespace quaverly {
 namespace {
 
 std::string Grouped(std::int64_t value, const Separators& separators) {
@@ -90,4 +90,4 @@ std::string ExactTotals::Line(const Separators& separators) const {
            std::to_string(files_) + " files\n";
 }
 
-} // namespace quaverly::cli
+} // namespace quaverly

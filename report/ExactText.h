@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <string>
 
-namespace quaverly::cli {
+namespace quaverly {
 
-// The lines --exact adds after a file's report, each ending in "\n".
+// The exact analysis of one file as lines of text, each ending in "\n".
 [[nodiscard]] std::string ExactLines(const ExactResult& result, const Separators& separators);
 
 // A play length as [h:]m:ss.mmm, the time separator between the clock fields.
 [[nodiscard]] std::string ExactClock(std::int64_t milliseconds, const std::string& timeSeparator);
 
-// The running exact total of a --totals run.
+// The running exact total over several files.
 class ExactTotals {
 public:
     void add(const ExactResult& result);
@@ -31,4 +31,4 @@ private:
     std::int64_t files_ = 0;
 };
 
-} // namespace quaverly::cli
+} // namespace quaverly
