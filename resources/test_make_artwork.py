@@ -9,6 +9,7 @@ passed over; without ImageMagick those tests fail, naming the package.
 """
 
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
