@@ -2,8 +2,11 @@
 """Draws Quaverly's window skin and icons and writes them into this folder.
 
 Every picture here comes out of this script, so change the drawing below and
-re-run it rather than editing the files by hand. Standard library only: the
-GIF, ICO, BMP and PNG writers are our own.
+re-run it rather than editing the files by hand. The GIF, ICO and BMP writers
+are our own. The application icon is the one exception to the drawing below:
+it is drawn once, as icons/hicolor/scalable/apps/quaverly.svg, and this script
+has librsvg's rsvg-convert render its PNG sizes (the program's .ico files are
+made from those renders).
 
     python3 resources/make_artwork.py           # (re)write every picture
     python3 resources/make_artwork.py --check   # re-read them, verify headers
@@ -23,13 +26,24 @@ look best 2 px below the band's top edge (y = 8).
 from __future__ import annotations
 
 import argparse
+import functools
 import math
+import shutil
 import struct
+import subprocess
 import sys
 import zlib
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+REQUIRE_TOOL = HERE.parent / "scripts" / "require-tool.sh"
+
+ICON_SVG = "icons/hicolor/scalable/apps/quaverly.svg"
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def icon_png(size):
+    return f"icons/hicolor/{size}x{size}/apps/quaverly.png"
 
 # ---------------------------------------------------------------------------
 # Colours
@@ -616,23 +630,20 @@ def read_bmp(data):
     return {"size": (w, h), "bpp": bpp}
 
 
-def png_bytes(w, h, rgba):
-    raw = bytearray()
-    for y in range(h):
-        raw.append(0)
-        for p in rgba[y * w:(y + 1) * w]:
-            raw += bytes(p)
-
-    def chunk(tag, body):
-        return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body))
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+def paeth(a, b, c):
+    p = a + b - c
+    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+    if pa <= pb and pa <= pc:
+        return a
+    return b if pb <= pc else c
 
 
 def read_png(data):
+    """Reads an 8-bit RGBA PNG, as rsvg-convert writes them: its facts and its
+    pixels (straight alpha). Raises ValueError on anything else or on damage."""
     if data[:8] != b"\x89PNG\r\n\x1a\n":
         raise ValueError("not a PNG")
-    pos, info, idat = 8, {}, bytearray()
+    pos, info, idat = 8, None, bytearray()
     while pos < len(data):
         n, = struct.unpack_from(">I", data, pos)
         tag, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]
@@ -640,15 +651,82 @@ def read_png(data):
         if crc != zlib.crc32(tag + body):
             raise ValueError(f"bad CRC on {tag!r}")
         if tag == b"IHDR":
-            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
+            w, h, depth, ctype, _comp, _filter, interlace = struct.unpack(">IIBBBBB", body)
             info = {"size": (w, h), "depth": depth, "colour_type": ctype}
+            if (depth, ctype, interlace) != (8, 6, 0):
+                return info
         elif tag == b"IDAT":
             idat += body
         pos += 12 + n
+    if info is None:
+        raise ValueError("no IHDR chunk")
     w, h = info["size"]
-    if len(zlib.decompress(bytes(idat))) != h * (1 + 4 * w):
+    raw = zlib.decompress(bytes(idat))
+    stride = 4 * w
+    if len(raw) != h * (1 + stride):
         raise ValueError("image data has the wrong length")
+    rows, above = [], bytearray(stride)
+    for y in range(h):
+        kind = raw[y * (1 + stride)]
+        row = bytearray(raw[y * (1 + stride) + 1:(y + 1) * (1 + stride)])
+        for i in range(stride):
+            left = row[i - 4] if i >= 4 else 0
+            up_left = above[i - 4] if i >= 4 else 0
+            if kind == 1:
+                row[i] = (row[i] + left) & 0xFF
+            elif kind == 2:
+                row[i] = (row[i] + above[i]) & 0xFF
+            elif kind == 3:
+                row[i] = (row[i] + (left + above[i]) // 2) & 0xFF
+            elif kind == 4:
+                row[i] = (row[i] + paeth(left, above[i], up_left)) & 0xFF
+            elif kind != 0:
+                raise ValueError(f"unknown filter {kind} on row {y}")
+        rows.append(row)
+        above = row
+    info["pixels"] = [tuple(row[x:x + 4]) for row in rows for x in range(0, stride, 4)]
     return info
+
+
+# ---------------------------------------------------------------------------
+# The application icon: rendered from its SVG by librsvg
+
+@functools.cache
+def find_rsvg_convert():
+    found = subprocess.run(["bash", str(REQUIRE_TOOL), "rsvg-convert", "librsvg2-bin", "rsvg-convert"],
+                           capture_output=True, text=True, check=False)
+    if found.returncode != 0:
+        raise SystemExit(found.stderr.strip())
+    return found.stdout.strip()
+
+
+def render_icon(svg, size, png):
+    """Renders the SVG file `svg` into the PNG file `png`, size x size pixels."""
+    png.parent.mkdir(parents=True, exist_ok=True)
+    subprocess.run([find_rsvg_convert(), "--width", str(size), "--height", str(size),
+                    "--output", str(png), str(svg)], check=True)
+
+
+def render_icons(root, svg=HERE / ICON_SVG):
+    for size in ICON_SIZES:
+        render_icon(svg, size, root / icon_png(size))
+
+
+def premultiplied(p):
+    return (p[0] * p[3] / 255, p[1] * p[3] / 255, p[2] * p[3] / 255, p[3])
+
+
+def render_difference(a, b):
+    """The largest difference of one premultiplied channel between two renders
+    of one size. Another librsvg may anti-alias an edge a few levels apart; a
+    changed drawing moves whole edges and colours."""
+    if len(a) != len(b):
+        return 255
+    return max((abs(x - y) for p, q in zip(a, b)
+                for x, y in zip(premultiplied(p), premultiplied(q))), default=0)
+
+
+RENDER_TOLERANCE = 8
 
 
 # ---------------------------------------------------------------------------
@@ -757,23 +835,6 @@ def quaver(s, ox=0.0, oy=0.0, scale=1.0):
     return head | stem | flag
 
 
-def draw_icon(size):
-    c = Canvas(size, size)
-    s = float(size)
-    r = 0.465 * s
-    # under 1.5 px the rim breaks up into dots once reduced to 16 colours
-    rim = max(1.6, 0.045 * s)
-    c.paint(circle(s / 2, s / 2, r), (16, 48, 116))
-    inner = circle(s / 2, s / 2, r - rim)
-    c.paint(inner, linear((118, 180, 250), (26, 78, 170), 0.15 * s, 0.1 * s, 0.8 * s, 0.9 * s))
-    c.paint(inner & ellipse(s * 0.5, s * 0.28, s * 0.36, s * 0.22), (255, 255, 255), 0.2)
-    note = quaver(s, 0.02 * s, 0.0)
-    if size >= 32:
-        c.paint(note.moved(0.025 * s, 0.03 * s), (8, 28, 80), 0.4)
-    c.paint(note, (255, 255, 255))
-    return c.rgba8()
-
-
 def draw_about_bmp():
     w, h = 67, 143
     c = Canvas(w, h, (0, 0, 0))
@@ -804,19 +865,23 @@ def draw_about_bmp():
 # ---------------------------------------------------------------------------
 # What gets written, and the facts --check holds each file to
 
-def build():
+def icon_renders(root):
+    """The rendered icon sizes the .ico files are made from, read from root."""
+    return {n: read_png((root / icon_png(n)).read_bytes())["pixels"] for n in (48, 32, 16)}
+
+
+def build(icons):
+    """The pictures drawn by this script; icons maps 16, 32 and 48 to the
+    icon's renders at those sizes (see icon_renders)."""
     files = skin()
     files["close.gif"] = button(close_glyph())
     files["minimize.gif"] = button(minimize_glyph())
 
-    icons = {n: draw_icon(n) for n in (48, 32, 16)}
     app = [ico_image(n, n, bpp, icons[n]) for bpp in (32, 8, 4) for n in (48, 32, 16)]
     files["app.ico"] = ico_bytes(app)
     files["small.ico"] = ico_bytes([ico_image(16, 16, 4, icons[16])])
     files["about.ico"] = ico_bytes([ico_image(48, 48, 8, icons[48])])
     files["about.bmp"] = bmp_bytes(67, 143, draw_about_bmp())
-    for n in (16, 32, 48):
-        files[f"icons/hicolor/{n}x{n}/apps/quaverly.png"] = png_bytes(n, n, icons[n])
     return files
 
 
@@ -837,10 +902,8 @@ EXPECTED = {
     "app.ico": {"kind": "ico", "images": [(n, n, bpp) for bpp in (32, 8, 4) for n in (48, 32, 16)]},
     "about.ico": {"kind": "ico", "images": [(48, 48, 8)]},
     "about.bmp": {"kind": "bmp", "size": (67, 143), "bpp": 24},
-    "icons/hicolor/16x16/apps/quaverly.png": {"kind": "png", "size": (16, 16)},
-    "icons/hicolor/32x32/apps/quaverly.png": {"kind": "png", "size": (32, 32)},
-    "icons/hicolor/48x48/apps/quaverly.png": {"kind": "png", "size": (48, 48)},
 }
+RENDERED = {icon_png(n): {"kind": "png", "size": (n, n)} for n in ICON_SIZES}
 
 
 def check_file(root, name, want):
@@ -878,13 +941,17 @@ def check_file(root, name, want):
 
 def check(root):
     problems = []
-    for name, want in EXPECTED.items():
+    for name, want in {**RENDERED, **EXPECTED}.items():
         problems += check_file(root, name, want)
     return problems
 
 
 def write(root):
-    files = build()
+    if root != HERE:
+        (root / ICON_SVG).parent.mkdir(parents=True, exist_ok=True)
+        shutil.copyfile(HERE / ICON_SVG, root / ICON_SVG)
+    render_icons(root)
+    files = build(icon_renders(root))
     missing = set(EXPECTED) ^ set(files)
     assert not missing, f"EXPECTED and build() disagree about {sorted(missing)}"
     for name, data in files.items():
@@ -904,7 +971,7 @@ def main(argv=None):
             print(p, file=sys.stderr)
         if problems:
             return 1
-        print(f"{len(EXPECTED)} files match")
+        print(f"{len(RENDERED) + len(EXPECTED)} files match")
         return 0
     write(args.out)
     return 0

@@ -5,7 +5,8 @@
 ImageMagick's `convert` serves as an outside reader for the encoders, so a
 misunderstanding shared by our writer and our reader still shows up. It is found
 by what it is (scripts/require-tool.sh), so a stand-in of the same name is
-passed over; without ImageMagick those tests fail, naming the package.
+passed over; without ImageMagick those tests fail, naming the package. The icon
+renders need librsvg's rsvg-convert in the same way.
 """
 
 import random
@@ -154,8 +155,12 @@ class OtherEncoders(unittest.TestCase):
         got = magick_rgba(art.bmp_bytes(W, H, [p[:3] for p in PICTURE]), "bmp")
         self.assertEqual([p[:3] for p in got], [p[:3] for p in PICTURE])
 
-    def test_png(self):
-        self.assertEqual(magick_rgba(art.png_bytes(W, H, PICTURE), "png"), PICTURE)
+    def test_png_reader_agrees(self):
+        # Every committed render, so each of the PNG row filters rsvg-convert chose is read.
+        for size in art.ICON_SIZES:
+            with self.subTest(size=size):
+                data = (HERE / art.icon_png(size)).read_bytes()
+                self.assertEqual(art.read_png(data)["pixels"], magick_rgba(data, "png"))
 
 
 class Palettes(unittest.TestCase):
@@ -173,11 +178,17 @@ class Palettes(unittest.TestCase):
 
 
 class Artwork(unittest.TestCase):
+    """The icon is rendered afresh; the pictures drawn by the script are drawn
+    from the committed renders, so that another librsvg's anti-aliasing, which
+    the renders are allowed, does not reach the byte comparison."""
+
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.TemporaryDirectory()
         cls.root = Path(cls.tmp.name)
-        art.write(cls.root)
+        art.render_icons(cls.root)
+        for name, data in art.build(art.icon_renders(HERE)).items():
+            (cls.root / name).write_bytes(data)
 
     @classmethod
     def tearDownClass(cls):
@@ -185,12 +196,42 @@ class Artwork(unittest.TestCase):
 
     def test_fresh_output_passes_check(self):
         self.assertEqual(art.check(self.root), [])
+        self.assertEqual(art.check(HERE), [])
 
     def test_committed_files_match_the_script(self):
         stale = [name for name in art.EXPECTED
                  if not (HERE / name).is_file()
                  or (HERE / name).read_bytes() != (self.root / name).read_bytes()]
         self.assertEqual(stale, [], "re-run make_artwork.py and commit its output")
+
+    def test_committed_renders_match_the_svg(self):
+        for name in art.RENDERED:
+            with self.subTest(name):
+                committed = art.read_png((HERE / name).read_bytes())["pixels"]
+                fresh = art.read_png((self.root / name).read_bytes())["pixels"]
+                self.assertLessEqual(art.render_difference(committed, fresh), art.RENDER_TOLERANCE,
+                                     "re-run make_artwork.py and commit its output")
+
+    def test_a_changed_drawing_is_told_from_the_committed_renders(self):
+        svg = (HERE / art.ICON_SVG).read_text()
+        cases = [
+            ("unchanged", svg, False),
+            ("note turned cream", svg.replace('<use xlink:href="#quaver" fill="#ffffff"/>',
+                                              '<use xlink:href="#quaver" fill="#fff0c0"/>'), True),
+            ("note moved by a 256th", svg.replace('<use xlink:href="#quaver" fill="#ffffff"/>',
+                                                  '<use xlink:href="#quaver" fill="#ffffff" x="1"/>'),
+             True),
+            ("rim a unit thinner", svg.replace('r="119"', 'r="118"'), True),
+        ]
+        committed = art.read_png((HERE / art.icon_png(48)).read_bytes())["pixels"]
+        for name, drawing, differs in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as tmp:
+                self.assertEqual(drawing != svg, differs, "the case no longer changes the drawing")
+                source, render = Path(tmp) / "icon.svg", Path(tmp) / "icon.png"
+                source.write_text(drawing)
+                art.render_icon(source, 48, render)
+                difference = art.render_difference(committed, art.read_png(render.read_bytes())["pixels"])
+                self.assertEqual(difference > art.RENDER_TOLERANCE, differs, difference)
 
     def test_check_catches_damage(self):
         def patch(name, offset, value):
@@ -221,11 +262,16 @@ class Artwork(unittest.TestCase):
             ("bottom.gif", "missing", lambda r: (r / "bottom.gif").unlink()),
             ("icons/hicolor/32x32/apps/quaverly.png", "bad CRC",
              patch("icons/hicolor/32x32/apps/quaverly.png", 29, b"\x00\x00\x00\x00")),
+            ("icons/hicolor/64x64/apps/quaverly.png", "rendered at 48 px",
+             lambda r: (r / "icons/hicolor/64x64/apps/quaverly.png").write_bytes(
+                 (r / "icons/hicolor/48x48/apps/quaverly.png").read_bytes())),
+            ("icons/hicolor/256x256/apps/quaverly.png", "missing",
+             lambda r: (r / "icons/hicolor/256x256/apps/quaverly.png").unlink()),
         ]
         for name, what, damage in cases:
             with self.subTest(f"{name}: {what}"), tempfile.TemporaryDirectory() as tmp:
                 root = Path(tmp)
-                for f in art.EXPECTED:
+                for f in [*art.RENDERED, *art.EXPECTED]:
                     (root / f).parent.mkdir(parents=True, exist_ok=True)
                     shutil.copyfile(self.root / f, root / f)
                 damage(root)
