@@ -18,7 +18,7 @@ int RunForms(int argc, char** argv, const std::function<QWidget*()>& createStart
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral(QUAVERLY_TITLE));
     QApplication::setApplicationVersion(QStringLiteral(QUAVERLY_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("quaverly"));
+    QApplication::setDesktopFileName(QStringLiteral(QUAVERLY_APP_ID));
     // One style on every platform, so the skinned windows look alike everywhere.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 

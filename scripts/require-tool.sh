@@ -19,8 +19,12 @@ require_tool() {
     done
     seen+=("$candidate")
     # Programs disagree on how they are asked for their version; ask both ways, with no input.
+    # A few have none (desktop-file-validate): their help text names what they are.
     version=$(timeout 10 "$candidate" --version </dev/null 2>&1
       timeout 10 "$candidate" -version </dev/null 2>&1)
+    if [[ "$version" != *"$mark"* ]]; then
+      version=$(timeout 10 "$candidate" --help </dev/null 2>&1)
+    fi
     if [[ "$version" == *"$mark"* ]]; then
       printf '%s\n' "$candidate"
       return 0

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything, runs every test, and builds the fuzz target.
+# Warnings are errors here (QUAVERLY_WERROR), though not by default for others who build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The outside programs the tests call: ImageMagick reads the pictures back, lame and twolame encode
-# the files the exact analysis is checked on. Each is then found by what it is (Tools.* tests).
-scripts/install-deps.sh imagemagick lame twolame
-scripts/build.sh
+# The outside programs the tests call: ImageMagick reads the pictures back and librsvg renders the
+# icon; lame and twolame encode the files the exact analysis is checked on; binutils' readelf
+# looks for symbols left in the installed programs; desktop-file-utils, appstream and
+# appstream-compose check the desktop metadata; dpkg-dev and lintian make and check the .deb.
+# Each is then found by what it is (Tools.* tests).
+scripts/install-deps.sh imagemagick librsvg2-bin lame twolame binutils desktop-file-utils \
+  appstream appstream-compose dpkg-dev lintian
+scripts/build.sh -DQUAVERLY_WERROR=ON
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)"
 # The fuzz target is built (not run) so that it cannot rot; scripts/fuzz.sh runs it.
 clang=$(scripts/require-tool.sh clang++ clang clang)
-cmake -S . -B build-fuzz -DQUAVERLY_FUZZ=ON -DCMAKE_CXX_COMPILER="$clang" >/dev/null
+cmake -S . -B build-fuzz -DQUAVERLY_FUZZ=ON -DQUAVERLY_WERROR=ON -DCMAKE_CXX_COMPILER="$clang" \
+  >/dev/null
 cmake --build build-fuzz -j"$(nproc)"

@@ -1,40 +1,86 @@
-# Installs the build into PREFIX and checks that a Linux desktop finds the program there: the
-# two executables, the desktop entry with its name and comment, and the icon in each size.
-# cmake -DBUILD=<build folder> -DPREFIX=<folder> -P CheckInstall.cmake
+# SPDX-License-Identifier: MIT
+# Installs the build, stripped, into PREFIX and checks that a Linux desktop finds the program
+# there: the two executables (stripped), the desktop entry and the metainfo named by the
+# application's id, the icon in each size and as SVG, and the licence.
+# cmake -DBUILD=<build folder> -DPREFIX=<folder> -DAPP_ID=<id> -DVERSION=<version>
+#       -DICON_SIZES=<16,22,...> -DBINDIR=<bin> -DDATADIR=<share> -DDOCDIR=<share/doc/quaverly>
+#       -DREQUIRE_TOOL=<scripts/require-tool.sh> -P CheckInstall.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}" --strip
                 RESULT_VARIABLE result OUTPUT_QUIET)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
-foreach(program quaverly quaverly-report)
-  if(NOT EXISTS "${PREFIX}/bin/${program}")
-    message(FATAL_ERROR "bin/${program} not installed")
+function(require_file path)
+  if(NOT EXISTS "${PREFIX}/${path}")
+    message(FATAL_ERROR "${path} not installed")
   endif()
-endforeach()
+endfunction()
 
-set(entry "${PREFIX}/share/applications/quaverly.desktop")
-if(NOT EXISTS "${entry}")
-  message(FATAL_ERROR "no desktop entry")
+# Each line given must be a whole line of the file; its ";" are written "," (a list would split).
+function(require_lines path)
+  require_file("${path}")
+  file(READ "${PREFIX}/${path}" text)
+  foreach(line IN LISTS ARGN)
+    string(REPLACE "," ";" line "${line}")
+    string(FIND "\n${text}" "\n${line}\n" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${path} lacks the line ${line}")
+    endif()
+  endforeach()
+endfunction()
+
+# Stripped: no symbol table and no debugging sections left (readelf names each section).
+execute_process(COMMAND bash "${REQUIRE_TOOL}" readelf binutils "GNU readelf"
+                OUTPUT_VARIABLE readelf ERROR_VARIABLE missing RESULT_VARIABLE result
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${missing}")
 endif()
-file(STRINGS "${entry}" lines)
-foreach(line "[Desktop Entry]" "Type=Application" "Name=Quaverly" "Comment=Retrieve MP3 info"
-             "Exec=quaverly" "Icon=quaverly")
-  if(NOT line IN_LIST lines)
-    message(FATAL_ERROR "the desktop entry lacks the line ${line}")
+foreach(program quaverly quaverly-report)
+  require_file("${BINDIR}/${program}")
+  execute_process(COMMAND "${readelf}" --section-headers --wide "${PREFIX}/${BINDIR}/${program}"
+                  OUTPUT_VARIABLE sections RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR NOT sections MATCHES "\\.text")
+    message(FATAL_ERROR "readelf cannot read ${BINDIR}/${program}: ${result}")
+  endif()
+  if(sections MATCHES "\\.symtab|\\.debug_")
+    message(FATAL_ERROR "${BINDIR}/${program} is not stripped")
   endif()
 endforeach()
 
-# A PNG's width and height are the two big-endian words at offset 16 (in the IHDR chunk).
-foreach(size 16 32 48)
-  set(icon "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/quaverly.png")
-  if(NOT EXISTS "${icon}")
-    message(FATAL_ERROR "no ${size}x${size} icon")
+# The program tells the window system the same id (setDesktopFileName, a UTF-16 literal).
+file(STRINGS "${PREFIX}/${BINDIR}/quaverly" named REGEX "${APP_ID}" ENCODING UTF-16LE)
+if(NOT named)
+  message(FATAL_ERROR "${BINDIR}/quaverly does not hold the id ${APP_ID}")
+endif()
+
+require_lines("${DATADIR}/applications/${APP_ID}.desktop"
+  "[Desktop Entry]" "Type=Application" "Name=Quaverly" "Comment=Retrieve MP3 info"
+  "Exec=quaverly %f" "Icon=${APP_ID}" "MimeType=audio/mpeg,inode/directory,")
+
+set(metainfo "${DATADIR}/metainfo/${APP_ID}.metainfo.xml")
+require_file("${metainfo}")
+file(READ "${PREFIX}/${metainfo}" text)
+foreach(element "<id>${APP_ID}</id>"
+                "<launchable type=\"desktop-id\">${APP_ID}.desktop</launchable>"
+                "<release version=\"${VERSION}\"")
+  string(FIND "${text}" "${element}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${metainfo} lacks ${element}")
   endif()
-  file(READ "${icon}" signature LIMIT 8 HEX)
-  file(READ "${icon}" dimensions OFFSET 16 LIMIT 8 HEX)
+endforeach()
+
+require_file("${DATADIR}/icons/hicolor/scalable/apps/${APP_ID}.svg")
+# A PNG's width and height are the two big-endian words at offset 16 (in the IHDR chunk).
+string(REPLACE "," ";" sizes "${ICON_SIZES}")
+foreach(size IN LISTS sizes)
+  set(icon "${DATADIR}/icons/hicolor/${size}x${size}/apps/${APP_ID}.png")
+  require_file("${icon}")
+  file(READ "${PREFIX}/${icon}" signature LIMIT 8 HEX)
+  file(READ "${PREFIX}/${icon}" dimensions OFFSET 16 LIMIT 8 HEX)
   string(SUBSTRING "${dimensions}" 0 8 widthHex)
   string(SUBSTRING "${dimensions}" 8 8 heightHex)
   math(EXPR width "0x${widthHex}")
@@ -43,3 +89,5 @@ foreach(size 16 32 48)
     message(FATAL_ERROR "the ${size}x${size} icon is a ${width}x${height} picture (${signature})")
   endif()
 endforeach()
+
+require_lines("${DOCDIR}/LICENSE" "MIT License" "Copyright (c) 2026 The Quaverly authors")

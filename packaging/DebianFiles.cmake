@@ -1,0 +1,52 @@
+# SPDX-License-Identifier: MIT
+# Run by cpack on the staged files of a .deb (CPACK_PRE_BUILD_SCRIPTS): writes the copyright file
+# and the changelog Debian asks of every package, and compresses the manual pages, which the
+# install rules leave plain for the other ways of installing.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+  return()
+endif()
+set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
+set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")
+
+# gzip at its best compression, with no time stamp, as Debian's tools expect.
+function(compress file)
+  file(ARCHIVE_CREATE OUTPUT "${file}.gz" PATHS "${file}" FORMAT raw COMPRESSION GZip
+       COMPRESSION_LEVEL 9 MTIME 0)
+  file(REMOVE "${file}")
+endfunction()
+
+# The licence in Debian's machine-readable copyright format, in place of the plain LICENSE.
+file(READ "${CPACK_RESOURCE_FILE_LICENSE}" licence)
+if(NOT licence MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(Permission.*)$")
+  message(FATAL_ERROR "${CPACK_RESOURCE_FILE_LICENSE} is not the MIT licence text expected")
+endif()
+set(holder "${CMAKE_MATCH_1}")
+string(STRIP "${CMAKE_MATCH_2}" terms)
+string(REPLACE "\n\n" "\n.\n" terms "${terms}")
+string(REPLACE "\n" "\n " terms "${terms}")
+file(REMOVE "${doc}/LICENSE")
+file(WRITE "${doc}/copyright" "\
+Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${CPACK_PACKAGE_NAME}
+Source: ${CPACK_PACKAGE_HOMEPAGE_URL}
+
+Files: *
+Copyright: ${holder}
+License: MIT
+ ${terms}
+")
+
+# The changelog names the version it packages; a release that forgot it must not build.
+set(changelog "${CMAKE_CURRENT_LIST_DIR}/changelog")
+file(STRINGS "${changelog}" top LIMIT_COUNT 1)
+if(NOT top MATCHES "^${CPACK_PACKAGE_NAME} \\(${CPACK_PACKAGE_VERSION}\\) ")
+  message(FATAL_ERROR "${changelog} starts with \"${top}\", not version ${CPACK_PACKAGE_VERSION}")
+endif()
+configure_file("${changelog}" "${doc}/changelog" COPYONLY)
+compress("${doc}/changelog")
+
+file(GLOB_RECURSE pages LIST_DIRECTORIES false "${root}/share/man/*")
+list(FILTER pages EXCLUDE REGEX "\\.gz$")
+foreach(page IN LISTS pages)
+  compress("${page}")
+endforeach()
