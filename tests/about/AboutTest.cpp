@@ -184,7 +184,11 @@ TEST_F(AboutWindow, ShowsTheFreewareNoteWordForWordAndAWarning) {
               "This program is Freeware.  Come to the Norvane Web Site for more free programs.  "
               "Click the Norvane button below to visit us or click the Mailing List button to "
               "be notified of new releases.");
-    EXPECT_FALSE(disclaimer.trimmed().isEmpty());
+    // In agreement with the LICENSE file (MIT).
+    EXPECT_EQ(disclaimer,
+              "Warning: this program is given away free of charge under the MIT licence. You may "
+              "copy it, change it and share it under the terms of that licence, which come with "
+              "it. It comes with no warranty of any kind; you use it at your own risk.");
 }
 
 TEST_F(AboutWindow, IsAFramelessLightBlueWindowOfTheDesignSizeInTheMiddleOfTheScreen) {

@@ -118,10 +118,9 @@ void Form1::createTexts() {
     Frame1 = Place(new QGroupBox(this), "Frame1", kFrame1);
     lblDisclaimer = CreateWrappedText(
         Frame1,
-        tr("Warning: this program is protected by copyright law and international treaties. "
-           "It is given away free of charge and comes with no warranty of any kind; you use "
-           "it at your own risk. You may copy and share it unchanged, but not sell it or pass "
-           "it off as your own."),
+        tr("Warning: this program is given away free of charge under the MIT licence. You may "
+           "copy it, change it and share it under the terms of that licence, which come with "
+           "it. It comes with no warranty of any kind; you use it at your own risk."),
         "lblDisclaimer", kLblDisclaimer);
 
     lblTitle = CreateBlueTitle(this, "lblTitle", kLblTitle);
