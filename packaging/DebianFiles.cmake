@@ -8,11 +8,19 @@ endif()
 set(root "${CPACK_TEMPORARY_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX}")
 set(doc "${root}/share/doc/${CPACK_PACKAGE_NAME}")
 
-# gzip at its best compression, with no time stamp, as Debian's tools expect.
+# gzip at its best compression and with no time stamp (the same bytes from every build), as
+# Debian's tools expect.
+execute_process(COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/../scripts/require-tool.sh" gzip gzip gzip
+                OUTPUT_VARIABLE gzip ERROR_VARIABLE missing RESULT_VARIABLE result
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "${missing}")
+endif()
 function(compress file)
-  file(ARCHIVE_CREATE OUTPUT "${file}.gz" PATHS "${file}" FORMAT raw COMPRESSION GZip
-       COMPRESSION_LEVEL 9 MTIME 0)
-  file(REMOVE "${file}")
+  execute_process(COMMAND "${gzip}" --best --no-name --force "${file}" RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "gzip could not compress ${file}")
+  endif()
 endfunction()
 
 # The licence in Debian's machine-readable copyright format, in place of the plain LICENSE.

@@ -7,7 +7,7 @@ source "$(dirname "$0")/../../scripts/require-tool.sh"
 lintian=$(require_tool lintian lintian Lintian) || exit 1
 
 debs=("$1"/*.deb)
-report=$("$lintian" --no-tag-display-limit "${debs[@]}" 2>&1)
+report=$("$lintian" --tag-display-limit 0 "${debs[@]}" 2>&1)
 status=$?
 printf '%s\n' "$report"
 if [ $status -ne 0 ] || grep -q '^E: ' <<<"$report"; then
