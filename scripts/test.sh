@@ -3,8 +3,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The outside programs the tests call: ImageMagick reads the pictures back, lame and twolame encode
-# the files the exact analysis is checked on. Each is then found by what it is (Tools.* tests).
-scripts/install-deps.sh imagemagick lame twolame
+# the files the exact analysis is checked on, groff formats the manual pages. Each is then found by
+# what it is (Tools.* tests).
+scripts/install-deps.sh imagemagick lame twolame groff-base
 scripts/build.sh
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)"
 # The fuzz target is built (not run) so that it cannot rot; scripts/fuzz.sh runs it.
