@@ -30,30 +30,26 @@ class Messages {
 public:
     explicit Messages(const Streams& streams) : streams_(streams) {}
 
+    // One write per message: standard error is unbuffered.
     void say(const std::string& text) {
-        clearProgress();
-        streams_.err << kProgram << text << '\n';
+        std::string line = progressShown_ ? std::string(kClearLine) : std::string();
+        progressShown_ = false;
+        line.append(kProgram).append(text).append("\n");
+        streams_.err << line << std::flush;
     }
 
     void progress(std::size_t done, std::size_t total) {
         if (!streams_.showProgress) {
             return;
         }
-        streams_.err << "\rAnalysed " << done << " of " << total << " files" << std::flush;
         progressShown_ = done < total;
-        if (!progressShown_) {
-            streams_.err << kClearLine << std::flush;
-        }
+        streams_.err << (progressShown_ ? "\rAnalysed " + std::to_string(done) + " of " +
+                                              std::to_string(total) + " files"
+                                        : std::string(kClearLine))
+                     << std::flush;
     }
 
 private:
-    void clearProgress() {
-        if (progressShown_) {
-            streams_.err << kClearLine;
-            progressShown_ = false;
-        }
-    }
-
     const Streams& streams_;
     bool progressShown_ = false;
 };

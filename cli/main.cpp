@@ -51,7 +51,6 @@ int main(int argc, char** argv) {
     case quaverly::cli::ParseOutcome::Run:
         break;
     }
-    std::ios::sync_with_stdio(false);
     const quaverly::cli::Streams streams{out, std::cerr, ::isatty(STDERR_FILENO) == 1};
     const int status =
         quaverly::cli::RunReport(parsed.options, quaverly::SystemSeparators(), streams);
