@@ -410,6 +410,14 @@ TEST(Usage, WithAnUnknownOptionIsAnErrorOnOneLine) {
     EXPECT_NE(run.err.find("frobnicate"), std::string::npos) << run.err;
 }
 
+TEST(Usage, AnUnknownOptionIsNamedEscaped) {
+    const Outcome run = Report({"--clear\x1B[2J"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("clear\\x1B[2J"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1B'), std::string::npos) << run.err;
+}
+
 TEST(Usage, HelpNamesEveryOptionAndSucceeds) {
     const Outcome run = Report({"--help"});
     ASSERT_TRUE(run.finished);
