@@ -3,10 +3,10 @@
 # of 10,000 *.mp3 files, then times
 #   (a) one re-used clsMP3time over every file,
 #   (b) the floor: only the input and output the analysis needs, straight POSIX,
-#   (c) quaverly-report --totals over the folder, a whole process,
-# and prints files per second and the ratios a/b and c/b against their goals, and (c) again with
-# --exact, the standards-exact second analysis, against (c). mp3info and mediainfo are timed on
-# the same folder when they happen to be installed.
+#   (c) quaverly-report --totals --estimate over the folder, a whole process: the report alone,
+#   (d) quaverly-report --totals, its default: the report and the standards-exact analysis,
+# and prints files per second and the ratios a/b, c/b and d/b to the floor, the first two against
+# their goals. mp3info and mediainfo are timed on the same folder when they happen to be installed.
 #
 # Usage: bench/run.sh [PARENT]   (the corpus goes into a fresh folder under PARENT, default $TMPDIR)
 # QUAVERLY_BENCH_RUNS sets how many timed runs each measurement gets (default 9): the best counts,
@@ -41,25 +41,27 @@ listing_seconds="$(field listing_seconds)"
 
 report="$build/cli/quaverly-report"
 echo
-echo "Timing quaverly-report --totals (best of $runs after one warm-up) ..."
-c_seconds="$(best_time "$report" --totals "$corpus")"
-echo "Timing quaverly-report --totals --exact (best of $runs after one warm-up) ..."
-exact_seconds="$(best_time "$report" --totals --exact "$corpus")"
-startup_seconds="$(best_time "$report" --totals "$empty")"
+echo "Timing quaverly-report --totals --estimate (best of $runs after one warm-up) ..."
+c_seconds="$(best_time "$report" --totals --estimate "$corpus")"
+echo "Timing quaverly-report --totals, exact by default (best of $runs after one warm-up) ..."
+d_seconds="$(best_time "$report" --totals "$corpus")"
+startup_seconds="$(best_time "$report" --totals --estimate "$empty")"
 process_seconds="$(best_time /bin/true)"
 
 ratio_ab="$(calc "%.3f" "$a_seconds / $b_seconds")"
 ratio_cb="$(calc "%.3f" "$c_seconds / $b_seconds")"
+ratio_db="$(calc "%.3f" "$d_seconds / $b_seconds")"
 
 echo
 echo "Summary over $files files (files per second, best of $runs; ratios are time per file)"
 printf '  (a) clsMP3time, one re-used    %8s files/s\n' "$(fps "$a_seconds")"
 printf '  (b) input/output floor         %8s files/s\n' "$(fps "$b_seconds")"
-printf '  (c) quaverly-report --totals   %8s files/s\n' "$(fps "$c_seconds")"
-printf '      the same with --exact      %8s files/s  (time per file against c: %s)\n' \
-    "$(fps "$exact_seconds")" "$(calc "%.3f" "$exact_seconds / $c_seconds")"
+printf '  (c) --totals --estimate        %8s files/s\n' "$(fps "$c_seconds")"
+printf '  (d) --totals (exact, default)  %8s files/s\n' "$(fps "$d_seconds")"
 printf '  a/b = %s  (goal at most %s: %s)\n' "$ratio_ab" "$goal_ab" "$(verdict "$ratio_ab" "$goal_ab")"
 printf '  c/b = %s  (goal at most %s: %s)\n' "$ratio_cb" "$goal_cb" "$(verdict "$ratio_cb" "$goal_cb")"
+printf '  d/b = %s  (the exact analysis reads every file to its end; d/c = %s)\n' "$ratio_db" \
+    "$(calc "%.3f" "$d_seconds / $c_seconds")"
 echo
 echo "Where the time of (c) goes"
 printf '  whole run                              %.4f s\n' "$c_seconds"

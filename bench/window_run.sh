@@ -3,7 +3,8 @@
 # of generated *.mp3 files, then times
 #   (w) the totals run of the real main window, offscreen, from the click on "Totals" until the
 #       button is enabled again,
-#   (r) quaverly-report --totals over the same folder, a whole process,
+#   (r) quaverly-report --totals --estimate over the same folder, a whole process: the same
+#       analysis as the window's (the command's default adds the exact one),
 # best of several runs each, and prints files per second and the ratio w/r against its goal.
 #
 # Usage: bench/window_run.sh [FOLDER]   (without FOLDER, 10,000 files go into a fresh temporary
@@ -37,8 +38,8 @@ files="$(field files)"
 w_seconds="$(field window_seconds)"
 
 echo
-echo "Timing quaverly-report --totals (best of $runs after one warm-up) ..."
-r_seconds="$(best_time "$build/cli/quaverly-report" --totals "$corpus")"
+echo "Timing quaverly-report --totals --estimate (best of $runs after one warm-up) ..."
+r_seconds="$(best_time "$build/cli/quaverly-report" --totals --estimate "$corpus")"
 
 echo "Load average after: $(load_average)"
 
@@ -46,5 +47,5 @@ ratio="$(calc "%.2f" "$w_seconds / $r_seconds")"
 echo
 echo "Summary over $files files (files per second, best of $runs)"
 printf '  (w) the window'"'"'s totals run      %8s files/s\n' "$(fps "$w_seconds")"
-printf '  (r) quaverly-report --totals   %8s files/s\n' "$(fps "$r_seconds")"
+printf '  (r) --totals --estimate        %8s files/s\n' "$(fps "$r_seconds")"
 printf '  w/r = %s  (goal at most %s: %s)\n' "$ratio" "$goal" "$(verdict "$ratio" "$goal")"

@@ -1,29 +1,34 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace quaverly::cli {
 
+enum class OutputFormat { Text, Json, Csv };
+
 struct Options {
-    bool json = false;
+    OutputFormat format = OutputFormat::Text;
     bool totals = false;
     bool recursive = false;
-    bool exact = false;             // add the standards-exact analysis to every output
-    std::vector<std::string> paths; // native bytes, exactly as given
+    bool exact = true;                    // the standards-exact analysis; off with --estimate
+    std::optional<std::string> filesFrom; // a file of paths, "-" for standard input
+    bool nullSeparated = false;           // the paths of filesFrom end in NUL, not a line end
+    std::vector<std::string> paths;       // native bytes, exactly as given
 };
 
 enum class ParseOutcome { Run, Exit, UsageError };
 
 struct ParseResult {
     ParseOutcome outcome = ParseOutcome::Run;
-    int exitCode = 0;
-    std::string message; // the one-line message of a usage error
+    std::string output;  // what --help or --version print before the exit
+    std::string message; // the one-line message of a usage error, names already escaped
     Options options;
 };
 
-// Reads the command line; --help and --version print and ask to exit with 0.
-// Needs a QCoreApplication for the program's name and version.
+// Reads the command line, every argument as the bytes it is. Needs a QCoreApplication for the
+// program's name and version.
 [[nodiscard]] ParseResult ParseCommandLine(int argc, char** argv);
 
 } // namespace quaverly::cli

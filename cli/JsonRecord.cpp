@@ -1,8 +1,9 @@
 #include "JsonRecord.h"
 
 #include "HeaderBits.h"
+#include "ShownName.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QString>
 
 namespace quaverly::cli {
@@ -28,12 +29,23 @@ const char* OutcomeKey(ExactOutcome outcome) {
     return "no-audio";
 }
 
+// The name as JSON text when the text gives its bytes back; otherwise the shown name, which
+// keeps every byte visible, and the bytes themselves for a script to decode.
+void InsertName(QJsonObject& record, const std::string& name) {
+    const QByteArray bytes = QByteArray::fromStdString(name);
+    const QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8() == bytes) {
+        record.insert(QStringLiteral("FileName"), text);
+        return;
+    }
+    record.insert(QStringLiteral("FileName"), Text(ShownName(name)));
+    record.insert(QStringLiteral("FileNameBytes"), QString::fromLatin1(bytes.toHex()));
+}
+
 } // namespace
 
 QJsonObject FileRecord(const clsMP3time& analyser, bool verdict) {
-    const std::string name = analyser.FileName();
-    return {
-        {QStringLiteral("FileName"), QFile::decodeName(QByteArray::fromStdString(name))},
+    QJsonObject record{
         {QStringLiteral("refresh"), verdict},
         {QStringLiteral("BitRate"), analyser.BitRate()},
         {QStringLiteral("CRCProtected"), analyser.CRCProtected()},
@@ -57,11 +69,14 @@ QJsonObject FileRecord(const clsMP3time& analyser, bool verdict) {
         {QStringLiteral("EmphasisText"), Text(analyser.EmphasisText())},
         {QStringLiteral("Time"), analyser.Time()},
     };
+    InsertName(record, analyser.FileName());
+    return record;
 }
 
 QJsonObject TotalsRecord(const FolderTotals& totals, const std::string& timeText,
                          const std::string& sizeText) {
     return {
+        {QStringLiteral("totals"), true},
         {QStringLiteral("TotalSeconds"), totals.totalSeconds()},
         {QStringLiteral("TotalBytes"), totals.totalBytes()},
         {QStringLiteral("lblTimeTotal"), Text(timeText)},
@@ -105,6 +120,13 @@ QJsonObject ExactTotalsRecord(const ExactTotals& totals) {
         {QStringLiteral("milliseconds"), static_cast<qint64>(totals.milliseconds())},
         {QStringLiteral("measuredFiles"), static_cast<qint64>(totals.measuredFiles())},
         {QStringLiteral("files"), static_cast<qint64>(totals.files())},
+    };
+}
+
+QJsonObject ReasonRecord(const FailureReason& reason) {
+    return {
+        {QStringLiteral("code"), Text(reason.code)},
+        {QStringLiteral("text"), Text(reason.text)},
     };
 }
 

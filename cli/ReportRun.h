@@ -3,7 +3,6 @@
 #include "CommandLine.h"
 #include "Formatting.h"
 
-#include <cstdio>
 #include <ostream>
 
 namespace quaverly::cli {
@@ -14,8 +13,10 @@ struct Streams {
     bool showProgress = false; // a progress line on err, for a terminal
 };
 
-// Analyses every collected file with one re-used analyser and prints as the options ask.
-// Returns the exit status: 0 when every verdict was True, 1 otherwise.
+// Analyses every collected file with one re-used analyser of each kind and prints as the options
+// ask; every file that cannot be analysed gets a line on err saying why. Returns the exit
+// status (ExitStatus.h); it stops at the first output the stream cannot take, and the caller,
+// which knows the stream's target, says why.
 [[nodiscard]] int RunReport(const Options& options, const Separators& separators,
                             const Streams& streams);
 

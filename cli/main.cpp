@@ -1,28 +1,58 @@
 #include "CommandLine.h"
+#include "DescriptorOutput.h"
+#include "ExitStatus.h"
 #include "LocaleSeparators.h"
 #include "ReportRun.h"
 
 #include <QCoreApplication>
-#include <cstdio>
 #include <iostream>
+#include <ostream>
+#include <system_error>
 #include <unistd.h>
 
+namespace {
+
+char kProgramName[] = "quaverly-report";
+
+// Writes what is left and says why standard output lost any of it.
+int Finish(std::ostream& out, const quaverly::cli::DescriptorOutput& output, int status) {
+    out.flush();
+    if (output.error() == 0) {
+        return status;
+    }
+    std::cerr << kProgramName
+              << ": cannot write the output: " << std::generic_category().message(output.error())
+              << '\n';
+    return quaverly::cli::kExitOutputFailed;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("quaverly-report"));
+    quaverly::cli::OccupyClosedStandardDescriptors();
+    // Qt takes the options it knows (-qmljsdebugger=...) out of the arguments it is given, even
+    // after "--": it is given only the program's name, which the usage line then shows.
+    int qtArgc = 1;
+    char* qtArgv[] = {kProgramName, nullptr};
+    QCoreApplication application(qtArgc, qtArgv);
+    QCoreApplication::setApplicationName(QString::fromLatin1(kProgramName));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUAVERLY_VERSION));
 
+    quaverly::cli::DescriptorOutput output(STDOUT_FILENO);
+    std::ostream out(&output);
     const quaverly::cli::ParseResult parsed = quaverly::cli::ParseCommandLine(argc, argv);
     switch (parsed.outcome) {
     case quaverly::cli::ParseOutcome::Exit:
-        return parsed.exitCode;
+        out << parsed.output;
+        return Finish(out, output, quaverly::cli::kExitSuccess);
     case quaverly::cli::ParseOutcome::UsageError:
-        std::cerr << "quaverly-report: " << parsed.message << " (see --help)\n";
-        return parsed.exitCode;
+        std::cerr << kProgramName << ": " << parsed.message << " (see --help)\n";
+        return quaverly::cli::kExitUsage;
     case quaverly::cli::ParseOutcome::Run:
         break;
     }
-    std::ios::sync_with_stdio(false);
-    const quaverly::cli::Streams streams{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1};
-    return quaverly::cli::RunReport(parsed.options, quaverly::SystemSeparators(), streams);
+    const quaverly::cli::Streams streams{out, std::cerr, ::isatty(STDERR_FILENO) == 1};
+    const int status =
+        quaverly::cli::RunReport(parsed.options, quaverly::SystemSeparators(), streams);
+    return Finish(out, output, status);
 }

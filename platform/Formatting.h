@@ -9,6 +9,7 @@ namespace quaverly {
 struct Separators {
     std::string thousands = ",";
     std::string time = ":";
+    std::string decimal = ".";
 };
 
 // Pattern "###,###,###,##0": rounded half away from zero, at least one digit, grouped by three.

@@ -35,6 +35,7 @@ Separators SystemSeparators() {
     separators.thousands = locale.groupSeparator().toStdString();
     const QString time = TimeSeparator(locale);
     separators.time = time.isEmpty() ? std::string(":") : time.toStdString();
+    separators.decimal = locale.decimalPoint().toStdString();
     return separators;
 }
 

@@ -4,7 +4,8 @@
 
 namespace quaverly {
 
-// The thousands and time separators of the user's locale (a C or POSIX locale gives "," and ":").
+// The thousands, time and decimal separators of the user's locale (a C or POSIX locale gives
+// ",", ":" and ".").
 [[nodiscard]] Separators SystemSeparators();
 
 } // namespace quaverly

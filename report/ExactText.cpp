@@ -32,7 +32,8 @@ std::string SourceText(FrameCountSource source) {
 
 } // namespace
 
-std::string ExactClock(std::int64_t milliseconds, const std::string& timeSeparator) {
+std::string ExactClock(std::int64_t milliseconds, const std::string& timeSeparator,
+                       const std::string& decimalSeparator) {
     const std::int64_t totalSeconds = milliseconds / 1000;
     const std::int64_t hours = totalSeconds / 3600;
     const auto minutes = static_cast<int>(totalSeconds / 60 % 60);
@@ -40,11 +41,12 @@ std::string ExactClock(std::int64_t milliseconds, const std::string& timeSeparat
     const auto thousandths = static_cast<int>(milliseconds % 1000);
     char text[64];
     if (hours > 0) {
-        std::snprintf(text, sizeof text, "%" PRId64 "%s%02d%s%02d.%03d", hours,
-                      timeSeparator.c_str(), minutes, timeSeparator.c_str(), seconds, thousandths);
+        std::snprintf(text, sizeof text, "%" PRId64 "%s%02d%s%02d%s%03d", hours,
+                      timeSeparator.c_str(), minutes, timeSeparator.c_str(), seconds,
+                      decimalSeparator.c_str(), thousandths);
     } else {
-        std::snprintf(text, sizeof text, "%d%s%02d.%03d", minutes, timeSeparator.c_str(), seconds,
-                      thousandths);
+        std::snprintf(text, sizeof text, "%d%s%02d%s%03d", minutes, timeSeparator.c_str(), seconds,
+                      decimalSeparator.c_str(), thousandths);
     }
     return text;
 }
@@ -56,8 +58,9 @@ std::string ExactLines(const ExactResult& result, const Separators& separators) 
     if (result.outcome == ExactOutcome::NoAudio) {
         return "Exact analysis: no MPEG audio frames found\n";
     }
-    std::string lines = "Exact length: " + ExactClock(result.milliseconds, separators.time) + " (" +
-                        std::to_string(result.milliseconds) + " ms)\n";
+    std::string lines =
+        "Exact length: " + ExactClock(result.milliseconds, separators.time, separators.decimal) +
+        " (" + std::to_string(result.milliseconds) + " ms)\n";
     lines += "Exact frames: " + Grouped(result.frames, separators) + " x " +
              std::to_string(result.samplesPerFrame) + " samples at " +
              std::to_string(result.sampleRate) + " Hz, " +
@@ -65,7 +68,8 @@ std::string ExactLines(const ExactResult& result, const Separators& separators) 
              std::string(header::LayerName(result.layerBits)) +
              (result.freeFormat ? " free format" : "") + " (" + SourceText(result.source) + ")\n";
     if (result.gapless) {
-        lines += "Gapless length: " + ExactClock(result.gapless->milliseconds, separators.time) +
+        lines += "Gapless length: " +
+                 ExactClock(result.gapless->milliseconds, separators.time, separators.decimal) +
                  " (" + std::to_string(result.gapless->milliseconds) + " ms; encoder delay " +
                  std::to_string(result.gapless->encoderDelay) + ", padding " +
                  std::to_string(result.gapless->encoderPadding) + " samples)\n";
@@ -85,7 +89,7 @@ void ExactTotals::add(const ExactResult& result) {
 }
 
 std::string ExactTotals::Line(const Separators& separators) const {
-    return "Exact total: " + ExactClock(milliseconds_, separators.time) + " (" +
+    return "Exact total: " + ExactClock(milliseconds_, separators.time, separators.decimal) + " (" +
            std::to_string(milliseconds_) + " ms) over " + std::to_string(measured_) + " of " +
            std::to_string(files_) + " files\n";
 }

@@ -11,8 +11,10 @@ namespace quaverly {
 // The exact analysis of one file as lines of text, each ending in "\n".
 [[nodiscard]] std::string ExactLines(const ExactResult& result, const Separators& separators);
 
-// A play length as [h:]m:ss.mmm, the time separator between the clock fields.
-[[nodiscard]] std::string ExactClock(std::int64_t milliseconds, const std::string& timeSeparator);
+// A play length as [h:]m:ss.mmm, the time separator between the clock fields and the decimal
+// separator before the thousandths, so that a "." between the fields stays readable.
+[[nodiscard]] std::string ExactClock(std::int64_t milliseconds, const std::string& timeSeparator,
+                                     const std::string& decimalSeparator);
 
 // The running exact total over several files.
 class ExactTotals {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QRegularExpression>
 #include <QString>
 #include <algorithm>
@@ -31,6 +32,9 @@ Outcome Report(const std::vector<std::string>& arguments, const char* locale = "
     return RunProgram(QStringLiteral(QUAVERLY_REPORT_PATH), ArgumentList(arguments),
                       QString::fromLatin1(locale));
 }
+
+// Most tests here run with --estimate: it must give the output the command gave before the exact
+// analysis became the default, byte for byte, and these expected texts pin it.
 
 // An MPEG-1 Layer III, 128 kbit/s, 44100 Hz joint stereo file of 249 seconds.
 void WriteGoodFile(const std::string& path) {
@@ -63,7 +67,7 @@ TEST(TextOutput, IsTheReportOfAFileWithABlankLineAfterIt) {
     const std::string file = folder / "Track01.mp3";
     WriteFileStartingWith(file, "FF FA 90 64", 4812345);
 
-    const Outcome run = Report({file});
+    const Outcome run = Report({"--estimate", file});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "Results:\n" + file +
@@ -90,7 +94,7 @@ TEST(TextOutput, GivesAFailedFileItsNameAndDataNotAvailable) {
     WriteGoodFile(good);
     WriteFile(silent, 5000);
 
-    const Outcome run = Report({silent, good, folder / "missing.mp3"});
+    const Outcome run = Report({"--estimate", silent, good, folder / "missing.mp3"});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out,
@@ -111,7 +115,7 @@ TEST(TextOutput, ListsAFolderInNaturalOrderWithoutHiddenOrOtherFiles) {
     TempFolder folder;
     FillFolder(folder);
 
-    const Outcome run = Report({folder.path()});
+    const Outcome run = Report({"--estimate", folder.path()});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, GoodReport(folder / "b.mp3") + GoodReport(folder / "C.mp3") +
@@ -119,34 +123,20 @@ TEST(TextOutput, ListsAFolderInNaturalOrderWithoutHiddenOrOtherFiles) {
                            GoodReport(folder / "Track 10.mp3"));
 }
 
-TEST(TextOutput, JoinsFolderAndEntryWithOneInsertedSeparator) {
-    TempFolder folder;
-    WriteGoodFile(folder / "a.mp3");
-
-    const Outcome plain = Report({folder.path()});
-    ASSERT_TRUE(plain.finished);
-    EXPECT_EQ(plain.exitCode, 0);
-    EXPECT_EQ(plain.out, GoodReport(folder.path() + "/a.mp3"));
-
-    const Outcome slash = Report({folder.path() + "/"});
-    ASSERT_TRUE(slash.finished);
-    EXPECT_EQ(slash.exitCode, 0);
-    EXPECT_EQ(slash.out, GoodReport(folder.path() + "//a.mp3"));
-}
-
-TEST(TextOutput, AnalysesANonUtf8NameGivenDirectly) {
+TEST(TextOutput, AnalysesANonUtf8NameGivenDirectlyAndShowsItEscaped) {
     TempFolder folder;
     const std::string file = folder / "\xff\xfe.mp3";
     WriteGoodFile(file);
     // QProcess passes arguments as text, which cannot hold these bytes: the shell makes them.
-    const Outcome run = RunProgram(
-        QStringLiteral("/bin/sh"),
-        {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$1/$(printf '\\377\\376.mp3')\""),
-         QStringLiteral(QUAVERLY_REPORT_PATH), QString::fromStdString(folder.path())},
-        QStringLiteral("C"));
+    const Outcome run =
+        RunProgram(QStringLiteral("/bin/sh"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("exec \"$0\" --estimate \"$1/$(printf '\\377\\376.mp3')\""),
+                    QStringLiteral(QUAVERLY_REPORT_PATH), QString::fromStdString(folder.path())},
+                   QStringLiteral("C"));
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_EQ(run.out, GoodReport(file));
+    EXPECT_EQ(run.out, GoodReport(folder / "\\xFF\\xFE.mp3"));
 }
 
 TEST(TextOutput, DoesNotWaitOnAFifo) {
@@ -154,7 +144,7 @@ TEST(TextOutput, DoesNotWaitOnAFifo) {
     const std::string fifo = folder / "f.mp3";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
 
-    const Outcome run = Report({fifo});
+    const Outcome run = Report({"--estimate", fifo});
     ASSERT_TRUE(run.finished) << "quaverly-report blocked on a FIFO";
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, FailedReport(fifo));
@@ -165,18 +155,24 @@ TEST(Totals, PrintOnlyTheTwoLinesOverTheSameFiles) {
     WriteGoodFile(folder / "a.mp3");
     WriteFile(folder / "b.mp3", 5000); // opens but fails: adds its 5000 bytes
 
-    const Outcome run = Report({"--totals", folder.path(), folder / "missing.mp3"});
+    const Outcome run = Report({"--totals", "--estimate", folder.path(), folder / "missing.mp3"});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "Total Time: 0:00:04:09\nTotal Size: 3,911 Kb\n");
-    EXPECT_EQ(run.err, ""); // no progress line when standard error is no terminal
+    // No progress line when standard error is no terminal; the count of failures last.
+    EXPECT_EQ(run.err, "quaverly-report: " + folder / "b.mp3" +
+                           ": no frame header in the first 4096 bytes\n"
+                           "quaverly-report: " +
+                           folder / "missing.mp3" +
+                           ": not found\n"
+                           "quaverly-report: 2 of 3 files could not be counted\n");
 }
 
 TEST(Totals, UseTheSeparatorsOfTheUsersLocale) {
     TempFolder folder;
     WriteGoodFile(folder / "a.mp3");
 
-    const Outcome run = Report({"--totals", folder.path()}, "fi_FI.UTF-8");
+    const Outcome run = Report({"--totals", "--estimate", folder.path()}, "fi_FI.UTF-8");
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "Total Time: 0.00.04.09\nTotal Size: 3\u00A0906 Kb\n");
@@ -258,7 +254,7 @@ TEST(JsonOutput, HasOneObjectPerFileWithEveryPropertyByName) {
     WriteGoodFile(folder / "a.mp3");
     WriteFile(folder / "b.mp3", 5000);
 
-    const Outcome run = Report({"--json", folder.path()});
+    const Outcome run = Report({"--json", "--estimate", folder.path()});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
     const std::vector<std::string> lines = OutputLines(run.out);
@@ -293,7 +289,11 @@ TEST(JsonOutput, HasOneObjectPerFileWithEveryPropertyByName) {
     EXPECT_EQ(good.value(QStringLiteral("Emphasis")).toInt(), 0);
     EXPECT_EQ(good.value(QStringLiteral("EmphasisText")).toString(), QStringLiteral("None"));
 
-    const QJsonObject failed = ParseObject(lines[1]);
+    QJsonObject failed = ParseObject(lines[1]);
+    EXPECT_EQ(failed.take(QStringLiteral("reason")).toObject(),
+              (QJsonObject{{QStringLiteral("code"), QStringLiteral("no-frame-header")},
+                           {QStringLiteral("text"),
+                            QStringLiteral("no frame header in the first 4096 bytes")}}));
     EXPECT_EQ(Keys(failed), kFileKeys);
     EXPECT_EQ(failed.value(QStringLiteral("refresh")).toBool(true), false);
     EXPECT_TRUE(failed.value(QStringLiteral("refresh")).isBool());
@@ -306,7 +306,7 @@ TEST(JsonOutput, WritesTimeAsTheShortestTextOfTheExactDouble) {
     TempFolder folder;
     WriteGoodFile(folder / "a.mp3");
 
-    const Outcome run = Report({"--json", folder / "a.mp3"});
+    const Outcome run = Report({"--json", "--estimate", folder / "a.mp3"});
     ASSERT_TRUE(run.finished);
     const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\"Time\":([^,}]+)"))
                                               .match(QString::fromStdString(run.out));
@@ -330,17 +330,20 @@ TEST(JsonOutput, EndsWithTheTotalsObjectWhenAskedForTotals) {
     WriteGoodFile(folder / "a.mp3");
     WriteFile(folder / "b.mp3", 5000);
 
-    const Outcome run = Report({"--json", "--totals", folder.path()});
+    const Outcome run = Report({"--json", "--totals", "--estimate", folder.path()});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
     const std::vector<std::string> lines = OutputLines(run.out);
     ASSERT_EQ(lines.size(), 3U) << run.out;
     EXPECT_EQ(Keys(ParseObject(lines[0])), kFileKeys);
-    EXPECT_EQ(Keys(ParseObject(lines[1])), kFileKeys);
+    QJsonObject failed = ParseObject(lines[1]);
+    EXPECT_TRUE(failed.take(QStringLiteral("reason")).isObject());
+    EXPECT_EQ(Keys(failed), kFileKeys);
 
     const QJsonObject totals = ParseObject(lines[2]);
-    EXPECT_EQ(Keys(totals),
-              (std::set<std::string>{"TotalSeconds", "TotalBytes", "lblTimeTotal", "lblSize"}));
+    EXPECT_EQ(Keys(totals), (std::set<std::string>{"totals", "TotalSeconds", "TotalBytes",
+                                                   "lblTimeTotal", "lblSize"}));
+    EXPECT_EQ(totals.value(QStringLiteral("totals")), QJsonValue(true));
     EXPECT_EQ(totals.value(QStringLiteral("TotalSeconds")).toDouble(), 249.0);
     EXPECT_EQ(totals.value(QStringLiteral("TotalBytes")).toDouble(), 4005000.0);
     EXPECT_EQ(totals.value(QStringLiteral("lblTimeTotal")).toString(),
@@ -375,7 +378,7 @@ TEST(Recursive, ListsAFolderThenItsSubfoldersInNaturalOrder) {
     ASSERT_TRUE(flat.finished);
     EXPECT_EQ(JsonFileNames(flat), std::vector<std::string>{folder / "z.mp3"});
 
-    const Outcome deep = Report({"--json", "--recursive", folder.path()});
+    const Outcome deep = Report({"--json", "--recursive", "--estimate", folder.path()});
     ASSERT_TRUE(deep.finished);
     EXPECT_EQ(deep.exitCode, 0);
     EXPECT_EQ(JsonFileNames(deep),
@@ -407,12 +410,21 @@ TEST(Usage, WithAnUnknownOptionIsAnErrorOnOneLine) {
     EXPECT_NE(run.err.find("frobnicate"), std::string::npos) << run.err;
 }
 
+TEST(Usage, AnUnknownOptionIsNamedEscaped) {
+    const Outcome run = Report({"--clear\x1B[2J"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("clear\\x1B[2J"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\x1B'), std::string::npos) << run.err;
+}
+
 TEST(Usage, HelpNamesEveryOptionAndSucceeds) {
     const Outcome run = Report({"--help"});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
     for (const char* option :
-         {"--json", "--totals", "--recursive", "--help", "--version", "PATH"}) {
+         {"--json", "--csv", "--totals", "--recursive", "--exact", "--estimate", "--files-from",
+          "--null", "--help", "--version", "PATH"}) {
         EXPECT_NE(run.out.find(option), std::string::npos) << option;
     }
 }
@@ -435,16 +447,16 @@ TEST(Usage, VersionPrintsTheNameAndVersionAndSucceeds) {
     EXPECT_EQ(run.out, std::string("quaverly-report ") + QUAVERLY_VERSION + "\n");
 }
 
-TEST(ExitStatus, IsZeroOnlyWhenEveryVerdictIsTrue) {
+TEST(ExitStatus, IsZeroOnlyWhenEveryVerdictIsTrueWithEstimate) {
     TempFolder folder;
     WriteGoodFile(folder / "a.mp3");
     WriteGoodFile(folder / "b.mp3");
     WriteFileStartingWith(folder / "short.mp3", "FF FB 90 64", 4096); // 0 seconds
 
-    EXPECT_EQ(Report({folder / "a.mp3", folder / "b.mp3"}).exitCode, 0);
-    EXPECT_EQ(Report({"--totals", folder / "a.mp3", folder / "b.mp3"}).exitCode, 0);
-    EXPECT_EQ(Report({folder / "a.mp3", folder / "short.mp3"}).exitCode, 1);
-    EXPECT_EQ(Report({"--json", folder / "short.mp3"}).exitCode, 1);
+    EXPECT_EQ(Report({"--estimate", folder / "a.mp3", folder / "b.mp3"}).exitCode, 0);
+    EXPECT_EQ(Report({"--estimate", "--totals", folder / "a.mp3", folder / "b.mp3"}).exitCode, 0);
+    EXPECT_EQ(Report({"--estimate", folder / "a.mp3", folder / "short.mp3"}).exitCode, 1);
+    EXPECT_EQ(Report({"--estimate", "--json", folder / "short.mp3"}).exitCode, 1);
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST(ExactText, FollowsTheReportBeforeItsBlankLine) {
     TempFolder folder;
     const std::string file = WriteXingFile(folder);
 
-    const Outcome plain = Report({file});
+    const Outcome plain = Report({"--estimate", file});
     const Outcome exact = Report({"--exact", file});
     ASSERT_TRUE(exact.finished);
     EXPECT_EQ(exact.exitCode, 0);
@@ -103,24 +103,24 @@ TEST(ExactText, FollowsTheReportBeforeItsBlankLine) {
     EXPECT_EQ(exact.out, plain.out.substr(0, plain.out.size() - 1) + kXingLines + "\n");
 }
 
-TEST(ExactText, FindsTheAudioWhereTheReportHasNoDataButKeepsItsExitStatus) {
+TEST(ExactText, FindsTheAudioWhereTheReportHasNoDataAndCountsTheFileAsAnalysed) {
     TempFolder folder;
     const std::string file = WriteCoverFile(folder);
 
     const Outcome run = Report({"--exact", file});
     ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, file + "\nData Not Available\n" + kCoverLines + "\n");
 }
 
-TEST(ExactText, SaysWhenThereIsNoAudioAndTheReportStillDecidesTheExitStatus) {
+TEST(ExactText, SaysWhenThereIsNoAudioAndFailsTheFileWhateverTheReportSays) {
     TempFolder folder;
     const std::string file = WriteLoneHeaderFile(folder);
 
-    const Outcome plain = Report({file});
+    const Outcome plain = Report({"--estimate", file});
     const Outcome run = Report({"--exact", file});
     ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, plain.out.substr(0, plain.out.size() - 1) +
                            "Exact analysis: no MPEG audio frames found\n\n");
 }
@@ -129,7 +129,7 @@ TEST(ExactJson, AddsAnExactObjectAndLeavesEveryOtherKeyAsItWas) {
     TempFolder folder;
     const std::string file = WriteXingFile(folder);
 
-    const Outcome plain = Report({"--json", file});
+    const Outcome plain = Report({"--json", "--estimate", file});
     const Outcome run = Report({"--json", "--exact", file});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
@@ -167,7 +167,7 @@ TEST(ExactTotals, AddsAnExactTotalLineAfterTheTwoTotals) {
     WriteCoverFile(folder);
     WriteLoneHeaderFile(folder);
 
-    const Outcome plain = Report({"--totals", folder.path()});
+    const Outcome plain = Report({"--totals", "--estimate", folder.path()});
     const Outcome run = Report({"--totals", "--exact", folder.path()});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
@@ -180,7 +180,7 @@ TEST(ExactTotals, PutsTheExactTotalUnderItsOwnKey) {
     WriteCoverFile(folder);
     WriteLoneHeaderFile(folder);
 
-    const Outcome plain = Report({"--totals", "--json", folder.path()});
+    const Outcome plain = Report({"--totals", "--json", "--estimate", folder.path()});
     const Outcome run = Report({"--totals", "--json", "--exact", folder.path()});
     ASSERT_TRUE(run.finished);
     const std::vector<std::string> plainLines = Lines(plain.out);
@@ -193,13 +193,15 @@ TEST(ExactTotals, PutsTheExactTotalUnderItsOwnKey) {
     EXPECT_EQ(exact, ParseObject(R"({"milliseconds":2351,"measuredFiles":2,"files":3})"));
 }
 
-TEST(ExactHelp, TellsWhatExactAddsAndThatTheExitStatusStaysTheReports) {
+TEST(ExactHelp, TellsWhatExactAddsAndThatAMeasuredFileCountsAsAnalysed) {
     const Outcome run = Report({"--help"});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
     const QString help = QString::fromStdString(run.out).simplified();
     EXPECT_TRUE(help.contains(QStringLiteral("--exact"))) << run.out;
-    EXPECT_TRUE(help.contains(QStringLiteral("exit status still follows the report's verdict")))
+    EXPECT_TRUE(help.contains(QStringLiteral("The default")));
+    EXPECT_TRUE(help.contains(QStringLiteral("A file counts as analysed when its audio was "
+                                             "measured")))
         << run.out;
 }
 
@@ -207,6 +209,7 @@ struct ClockCase {
     const char* name;
     std::int64_t milliseconds;
     const char* separator;
+    const char* decimal;
     const char* expected;
 };
 
@@ -215,18 +218,20 @@ std::ostream& operator<<(std::ostream& out, const ClockCase& c) {
 }
 
 const ClockCase kClockCases[] = {
-    {"Zero", 0, ":", "0:00.000"},
-    {"UnderASecond", 7, ":", "0:00.007"},
-    {"Minutes", 249796, ":", "4:09.796"},
-    {"AnHourOrMoreShowsHours", 3723456, ":", "1:02:03.456"},
-    {"OverADayKeepsCountingHours", 90061001, ":", "25:01:01.001"},
-    {"TheLocalesTimeSeparator", 3723456, ".", "1.02.03.456"},
+    {"Zero", 0, ":", ".", "0:00.000"},
+    {"UnderASecond", 7, ":", ".", "0:00.007"},
+    {"Minutes", 249796, ":", ".", "4:09.796"},
+    {"AnHourOrMoreShowsHours", 3723456, ":", ".", "1:02:03.456"},
+    {"OverADayKeepsCountingHours", 90061001, ":", ".", "25:01:01.001"},
+    {"TheLocalesTimeSeparator", 3723456, ".", ",", "1.02.03,456"},
+    {"TheLocalesDecimalSeparator", 220344, ":", ",", "3:40,344"},
 };
 
 class Clock : public ::testing::TestWithParam<ClockCase> {};
 
 TEST_P(Clock, ShowsMinutesSecondsAndThousandths) {
-    EXPECT_EQ(ExactClock(GetParam().milliseconds, GetParam().separator), GetParam().expected);
+    EXPECT_EQ(ExactClock(GetParam().milliseconds, GetParam().separator, GetParam().decimal),
+              GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lengths, Clock, ::testing::ValuesIn(kClockCases),

@@ -11,13 +11,14 @@ struct LocaleCase {
     std::string name;
     std::string thousands;
     std::string time;
+    std::string decimal;
 };
 
 // The binary runs once per locale below, each run with its own LC_ALL (see CMakeLists.txt).
 const LocaleCase kLocales[] = {
-    {"C", ",", ":"},
-    {"de_DE.UTF-8", ".", ":"},
-    {"fi_FI.UTF-8", "\u00A0", "."}, // the time format is "H.mm"
+    {"C", ",", ":", "."},
+    {"de_DE.UTF-8", ".", ":", ","},
+    {"fi_FI.UTF-8", "\u00A0", ".", ","}, // the time format is "H.mm"
 };
 
 TEST(SystemSeparators, FollowTheUsersLocale) {
@@ -28,6 +29,7 @@ TEST(SystemSeparators, FollowTheUsersLocale) {
             const Separators separators = SystemSeparators();
             EXPECT_EQ(separators.thousands, c.thousands);
             EXPECT_EQ(separators.time, c.time);
+            EXPECT_EQ(separators.decimal, c.decimal);
             return;
         }
     }

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace quaverly::cli {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitSomeFailed = 1; // a file or folder could not be analysed
+inline constexpr int kExitUsage = 2;      // a usage error, or the list of paths cannot be read
+inline constexpr int kExitOutputFailed = 3;
+
+} // namespace quaverly::cli

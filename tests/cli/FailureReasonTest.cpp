@@ -1,0 +1,113 @@
+#include "ReportProcess.h"
+
+#include <QJsonObject>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace quaverly::testing {
+namespace {
+
+// One folder with a file for every reason a file can fail.
+SharedFolder gFolder;
+
+class Failure : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        gFolder.make();
+        ASSERT_EQ(::mkfifo((gFolder / "fifo.mp3").c_str(), 0644), 0);
+        std::filesystem::create_symlink("loop.mp3", gFolder / "loop.mp3");
+        WriteFileStartingWith(gFolder / "short.mp3", "FF FB 90 64", 4095);
+        WriteFile(gFolder / "zeros.mp3", 5000);
+        // A header the report takes, in a file too short for a whole second.
+        WriteFileStartingWith(gFolder / "instant.mp3", "FF FB 90 64", 4096);
+        WriteFileStartingWith(gFolder / "good.mp3", "FF FB 90 64", 4000000);
+    }
+    static void TearDownTestSuite() { gFolder.remove(); }
+};
+
+struct ReasonCase {
+    const char* name;
+    std::vector<std::string> options;
+    const char* file;
+    const char* code;
+    const char* text;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReasonCase& c) {
+    return out << c.name;
+}
+
+const ReasonCase kReasonCases[] = {
+    {"Missing", {}, "missing.mp3", "not-found", "not found"},
+    {"UnderAFile", {}, "zeros.mp3/inner.mp3", "not-found", "not found"},
+    {"Fifo", {}, "fifo.mp3", "not-regular", "not a regular file"},
+    {"LinkLoop", {}, "loop.mp3", "not-readable", "not readable: Too many levels of symbolic links"},
+    {"ShortWithEstimate", {"--estimate"}, "short.mp3", "too-short", "shorter than 4096 bytes"},
+    {"NoHeaderWithEstimate",
+     {"--estimate"},
+     "zeros.mp3",
+     "no-frame-header",
+     "no frame header in the first 4096 bytes"},
+    {"NoLengthWithEstimate",
+     {"--estimate"},
+     "instant.mp3",
+     "no-length",
+     "the frame header in the first 4096 bytes gives no play length"},
+    {"Short", {}, "short.mp3", "no-audio", "no MPEG audio found"},
+    {"NoHeader", {}, "zeros.mp3", "no-audio", "no MPEG audio found"},
+    {"LoneHeader", {}, "good.mp3", "no-audio", "no MPEG audio found"},
+    {"FileSystemFirstWithEstimate", {"--estimate"}, "missing.mp3", "not-found", "not found"},
+};
+
+class Reason : public Failure, public ::testing::WithParamInterface<ReasonCase> {};
+
+TEST_P(Reason, IsOneLineOnStandardErrorAndACodeAndTextInJson) {
+    const ReasonCase& c = GetParam();
+    const std::string file = gFolder / c.file;
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(file);
+    const Outcome text = Report(arguments);
+    ASSERT_TRUE(text.finished);
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_EQ(text.err, "quaverly-report: " + file + ": " + c.text + "\n");
+
+    arguments.insert(arguments.begin(), "--json");
+    const Outcome json = Report(arguments);
+    ASSERT_TRUE(json.finished);
+    EXPECT_EQ(json.exitCode, 1);
+    EXPECT_EQ(json.err, text.err);
+    const std::vector<std::string> lines = Lines(json.out);
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(ParseObject(lines[0]).value(QStringLiteral("reason")).toObject(),
+              (QJsonObject{{QStringLiteral("code"), QString::fromLatin1(c.code)},
+                           {QStringLiteral("text"), QString::fromLatin1(c.text)}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Reason, ::testing::ValuesIn(kReasonCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Failure, AnAnalysedFileHasNoReasonAndNoMessage) {
+    const Outcome run = Report({"--json", "--estimate", gFolder / "good.mp3"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(ParseObject(run.out).contains(QStringLiteral("reason")));
+}
+
+TEST_F(Failure, TotalsEndStandardErrorWithTheCountOfFilesNotCounted) {
+    const Outcome run = Report({"--totals", gFolder.path(), gFolder / "missing.mp3"});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    const std::vector<std::string> lines = Lines(run.err);
+    // Every file fails; the listing leaves out the FIFO and the loop, which are no regular files.
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.size(), 6U) << run.err;
+    EXPECT_EQ(lines.back(), "quaverly-report: 5 of 5 files could not be counted");
+}
+
+} // namespace
+} // namespace quaverly::testing
