@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Installs the build into PREFIX and checks that both manual pages are where man looks for them.
 # cmake -DBUILD=<build folder> -DPREFIX=<folder> -P CheckManInstall.cmake
 cmake_minimum_required(VERSION 3.25)
