@@ -98,8 +98,8 @@ std::int64_t TrailingTagSize(TailWindow& tail, std::int64_t end, std::int64_t ro
     if (count == static_cast<std::size_t>(kId3v1Size) && StartsWith(last, "TAG")) {
         return kId3v1Size;
     }
-    for (const std::int64_t size : {ApeTagSize(last), AppendedId3v2Size(last),
-                                    Lyrics2Size(tail, last, end, room)}) {
+    for (const std::int64_t size :
+         {ApeTagSize(last), AppendedId3v2Size(last), Lyrics2Size(tail, last, end, room)}) {
         if (size > 0) {
             return size;
         }

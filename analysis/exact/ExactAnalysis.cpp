@@ -5,8 +5,8 @@
 #include "FrameWalk.h"
 #include "InputFile.h"
 #include "ReadWindow.h"
-#include "TailWindow.h"
 #include "TagFrames.h"
+#include "TailWindow.h"
 
 #include <algorithm>
 
@@ -38,6 +38,13 @@ bool Trusted(const TagFrame& tag, const Located& tagFrame, const Located& firstA
         return false;
     }
     const FrameHeader& stream = firstAudio.frame;
+    if (tag.source == FrameCountSource::Info && !stream.freeFormat()) {
+        // An Info frame marks a constant bit rate: every frame is as long as the first, or one
+        // padding slot longer.
+        const std::int64_t unpadded = firstAudio.length - PaddingBytes(stream);
+        return *tag.frames * unpadded <= audio &&
+               audio <= *tag.frames * (unpadded + SlotSize(stream));
+    }
     const std::int64_t shortest =
         stream.freeFormat() ? firstAudio.freeFormatLength : ShortestFrameLength(stream);
     const std::int64_t longest = stream.freeFormat()

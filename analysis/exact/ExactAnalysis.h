@@ -52,8 +52,8 @@ struct ExactResult {
     std::int64_t frameBytes = 0;       // the audio frames' own bytes: no junk, no tag frame
 
     std::int64_t frames = 0;
-    std::int64_t samples = 0;      // every frame's samples, each at its own stream's rate
-    std::int64_t milliseconds = 0; // the sum of every frame's play time, to the nearest, half up
+    std::int64_t samples = 0;        // every frame's samples, each at its own stream's rate
+    std::int64_t milliseconds = 0;   // the sum of every frame's play time, to the nearest, half up
     std::int64_t averageBitRate = 0; // bit/s: frameBytes * 8 / seconds, to the nearest, half up
     // Streams of different version, layer, sampling rate or channel count; 1 in most files.
     std::int32_t streams = 0;

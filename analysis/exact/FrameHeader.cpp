@@ -115,9 +115,9 @@ std::int64_t FrameLength(const FrameHeader& frame, std::int64_t freeFormatLength
 }
 
 std::int64_t ShortestFrameLength(const FrameHeader& frame) {
-    const std::int64_t fields = static_cast<std::int64_t>(
-        kFrameHeaderSize + (frame.crc ? kCrcSize : 0) +
-        (frame.layerBits == kLayerIII ? SideInfoSize(frame) : 0));
+    const std::int64_t fields =
+        static_cast<std::int64_t>(kFrameHeaderSize + (frame.crc ? kCrcSize : 0) +
+                                  (frame.layerBits == kLayerIII ? SideInfoSize(frame) : 0));
     return std::max(FrameLength(AtBitRate(frame, kLowestBitrateIndex, false), 0), fields + 1);
 }
 

@@ -74,9 +74,10 @@ void FreeFormatSyncs::scanTo(Window& window, std::int64_t upTo, std::int64_t end
             scanned_ = last + 1;
             return;
         }
-        const auto searched = static_cast<std::size_t>(std::min<std::int64_t>(
-            static_cast<std::int64_t>(ahead.size()), last - scanned_ + 1));
-        const auto* hit = static_cast<const std::uint8_t*>(std::memchr(ahead.data(), 0xFF, searched));
+        const auto searched = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(ahead.size()), last - scanned_ + 1));
+        const auto* hit =
+            static_cast<const std::uint8_t*>(std::memchr(ahead.data(), 0xFF, searched));
         if (hit == nullptr) {
             scanned_ += static_cast<std::int64_t>(searched);
             continue;
@@ -114,9 +115,8 @@ std::optional<Located> FrameSearch::find(std::int64_t from) {
             return std::nullopt;
         }
         // One stretch of the window at a time, so that both finders read it while it is there.
-        const std::int64_t limit =
-            std::min(offset + static_cast<std::int64_t>(ahead.size()),
-                     end_ - static_cast<std::int64_t>(kFrameHeaderSize) + 1);
+        const std::int64_t limit = std::min(offset + static_cast<std::int64_t>(ahead.size()),
+                                            end_ - static_cast<std::int64_t>(kFrameHeaderSize) + 1);
         const std::int64_t sync = syncs_.next(window_, offset, limit);
         const std::int64_t tag = tags_.next(window_, offset, sync);
         if (tag < sync) {
@@ -157,8 +157,8 @@ std::optional<std::int64_t> FrameSearch::freeFormatLength(std::int64_t offset,
         freeFormat_.emplace();
     }
     const std::int64_t padding = PaddingBytes(frame);
-    const auto nearest =
-        freeFormat_->after(window_, frame, offset + 1, offset + padding + kMaxFreeFormatLength, end_);
+    const auto nearest = freeFormat_->after(window_, frame, offset + 1,
+                                            offset + padding + kMaxFreeFormatLength, end_);
     for (std::size_t i = 0; i < nearest.count; ++i) {
         const std::int64_t next = nearest.positions[i];
         const auto nextFrame = ReadFrameHeader(window_.at(next, kFrameHeaderSize));
