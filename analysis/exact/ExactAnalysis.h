@@ -49,7 +49,8 @@ struct ExactResult {
     std::int64_t firstFrameOffset = 0; // the first audio frame; a Xing/Info/VBRI frame is not one
     std::int64_t audioEnd = 0;         // where the audio range ends, before any tag at the end
     std::int64_t audioBytes = 0;       // from the first audio frame to the audio range's end
-    std::int64_t frameBytes = 0;       // the audio frames' own bytes: no junk, no tag frame
+    // The audio frames' own bytes: no junk, no tag frame (with a trusted count: audioBytes).
+    std::int64_t frameBytes = 0;
 
     std::int64_t frames = 0;
     std::int64_t samples = 0;        // every frame's samples, each at its own stream's rate
