@@ -56,7 +56,7 @@ rate() { # SECONDS SIZE UNIT
     if [[ "$1" == over* ]]; then
         echo "-"
     else
-        calc "%.3f" "$1 / ($2 / ($3 == \"GB\" ? 1e9 : 1e6))"
+        calc "%.3f" "$1 / ($2 / (\"$3\" == \"GB\" ? 1e9 : 1e6))"
     fi
 }
 

@@ -19,37 +19,20 @@ std::size_t FreeFormatStream(const FrameHeader& frame) {
     return (std::size_t{frame.versionBits} * 4 + frame.layerBits) * 4 + frame.rateIndex;
 }
 
-} // namespace
-
-std::int64_t ByteFinder::next(Window& window, std::int64_t from, std::int64_t limit) {
+// The first position of the value in [from, limit) within the bytes that start at `base`, or
+// `limit` when there is none.
+std::int64_t Next(Bytes bytes, std::int64_t base, std::int64_t from, std::int64_t limit,
+                  std::uint8_t value) {
     if (from >= limit) {
         return limit;
     }
-    if (from < clearFrom_ || from > clearTo_) {
-        clearFrom_ = clearTo_ = from;
-        hit_ = false;
-    }
-    if (hit_) {
-        return std::min(clearTo_, limit);
-    }
-    while (clearTo_ < limit) {
-        const Bytes ahead = window.from(clearTo_);
-        if (ahead.empty()) {
-            return limit;
-        }
-        const auto searched = static_cast<std::size_t>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(ahead.size()), limit - clearTo_));
-        const auto* hit =
-            static_cast<const std::uint8_t*>(std::memchr(ahead.data(), value_, searched));
-        if (hit != nullptr) {
-            clearTo_ += hit - ahead.data();
-            hit_ = true;
-            return clearTo_;
-        }
-        clearTo_ += static_cast<std::int64_t>(searched);
-    }
-    return limit;
+    const std::uint8_t* start = bytes.data() + (from - base);
+    const auto* hit = static_cast<const std::uint8_t*>(
+        std::memchr(start, value, static_cast<std::size_t>(limit - from)));
+    return hit == nullptr ? limit : from + (hit - start);
 }
+
+} // namespace
 
 void FreeFormatSyncs::record(std::size_t stream, std::int64_t position) {
     // A position this far back can no longer be asked for: drop it, and now and then free it.
@@ -70,24 +53,22 @@ void FreeFormatSyncs::scanTo(Window& window, std::int64_t upTo, std::int64_t end
     const std::int64_t last = std::min(upTo, end - static_cast<std::int64_t>(kFrameHeaderSize));
     while (scanned_ <= last) {
         const Bytes ahead = window.from(scanned_);
-        if (ahead.empty()) {
+        if (ahead.size() < kFrameHeaderSize) {
             scanned_ = last + 1;
             return;
         }
-        const auto searched = static_cast<std::size_t>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(ahead.size()), last - scanned_ + 1));
-        const auto* hit =
-            static_cast<const std::uint8_t*>(std::memchr(ahead.data(), 0xFF, searched));
-        if (hit == nullptr) {
-            scanned_ += static_cast<std::int64_t>(searched);
-            continue;
+        // Headers that start in this stretch and end in it; the rest wait for the next one.
+        const std::int64_t base = scanned_;
+        const std::int64_t limit = std::min(
+            last + 1, base + static_cast<std::int64_t>(ahead.size() - kFrameHeaderSize + 1));
+        for (std::int64_t at = Next(ahead, base, base, limit, 0xFF); at < limit;
+             at = Next(ahead, base, at + 1, limit, 0xFF)) {
+            const auto frame = ReadFrameHeader(ahead.subspan(static_cast<std::size_t>(at - base)));
+            if (frame && frame->freeFormat()) {
+                record(FreeFormatStream(*frame), at);
+            }
         }
-        const std::int64_t position = scanned_ + (hit - ahead.data());
-        const auto frame = ReadFrameHeader(window.at(position, kFrameHeaderSize));
-        if (frame && frame->freeFormat()) {
-            record(FreeFormatStream(*frame), position);
-        }
-        scanned_ = position + 1;
+        scanned_ = limit;
     }
 }
 
@@ -107,34 +88,66 @@ FreeFormatSyncs::Nearest FreeFormatSyncs::after(Window& window, const FrameHeade
     return nearest;
 }
 
+// Past an ID3v2 tag whose header starts the bytes: the whole tag, or only its header when it
+// claims to run past the audio; one byte when it is no tag.
+std::int64_t FrameSearch::pastTag(std::int64_t tag, Bytes header) {
+    const auto size = Id3v2TagSize(header);
+    if (!size) {
+        return tag + 1;
+    }
+    return tag + (*size <= end_ - tag ? *size : static_cast<std::int64_t>(kId3v2HeaderSize));
+}
+
 std::optional<Located> FrameSearch::find(std::int64_t from) {
+    const auto headerSize = static_cast<std::int64_t>(kFrameHeaderSize);
     std::int64_t offset = from;
-    while (offset + static_cast<std::int64_t>(kFrameHeaderSize) <= end_) {
+    while (offset + headerSize <= end_) {
         const Bytes ahead = window_.from(offset);
-        if (ahead.empty()) {
+        if (ahead.size() < kFrameHeaderSize) {
             return std::nullopt;
         }
-        // One stretch of the window at a time, so that both finders read it while it is there.
-        const std::int64_t limit = std::min(offset + static_cast<std::int64_t>(ahead.size()),
-                                            end_ - static_cast<std::int64_t>(kFrameHeaderSize) + 1);
-        const std::int64_t sync = syncs_.next(window_, offset, limit);
-        const std::int64_t tag = tags_.next(window_, offset, sync);
-        if (tag < sync) {
-            // A tag is passed over whole; one that claims to run past the audio, by its header.
-            const auto size = Id3v2TagSize(window_.at(tag, kId3v2HeaderSize));
-            offset = tag + (!size                 ? 1
-                            : *size <= end_ - tag ? *size
-                                                  : static_cast<std::int64_t>(kId3v2HeaderSize));
-            continue;
+        // Candidates in this stretch of the window whose header lies in it too. A look
+        // elsewhere that moves the window makes the stretch be taken afresh.
+        const std::int64_t base = offset;
+        const std::int64_t limit = std::min(
+            base + static_cast<std::int64_t>(ahead.size()) - headerSize + 1, end_ - headerSize + 1);
+        while (offset < limit) {
+            if (nextSync_ < offset) {
+                nextSync_ = Next(ahead, base, offset, limit, 0xFF);
+            }
+            if (nextTag_ < offset) {
+                nextTag_ = Next(ahead, base, offset, nextSync_, 'I');
+            }
+            if (nextTag_ < nextSync_) {
+                const Bytes bytes = ahead.subspan(static_cast<std::size_t>(nextTag_ - base));
+                if (bytes.size() >= kId3v2HeaderSize) {
+                    offset = pastTag(nextTag_, bytes);
+                    continue;
+                }
+                offset = pastTag(nextTag_, window_.at(nextTag_, kId3v2HeaderSize));
+                break;
+            }
+            if (nextSync_ >= limit) {
+                offset = limit;
+                nextSync_ = nextTag_ = -1; // "none before the limit" says nothing past it
+                break;
+            }
+            const std::int64_t sync = nextSync_;
+            const auto frame =
+                ReadFrameHeader(ahead.subspan(static_cast<std::size_t>(sync - base)));
+            if (!frame) {
+                offset = sync + 1;
+                continue;
+            }
+            const std::uint64_t reads = window_.reads();
+            if (auto located = confirm(sync, *frame)) {
+                return located;
+            }
+            offset = sync + 1;
+            if (window_.reads() != reads) {
+                break;
+            }
         }
-        if (sync == limit) {
-            offset = limit;
-            continue;
-        }
-        if (auto located = confirm(sync)) {
-            return located;
-        }
-        offset = sync + 1;
     }
     return std::nullopt;
 }
@@ -161,11 +174,11 @@ std::optional<std::int64_t> FrameSearch::freeFormatLength(std::int64_t offset,
                                             offset + padding + kMaxFreeFormatLength, end_);
     for (std::size_t i = 0; i < nearest.count; ++i) {
         const std::int64_t next = nearest.positions[i];
-        const auto nextFrame = ReadFrameHeader(window_.at(next, kFrameHeaderSize));
         const std::int64_t unpadded = next - offset - padding;
         if (unpadded < ShortestFrameLength(frame)) {
             return std::nullopt;
         }
+        const auto nextFrame = ReadFrameHeader(window_.at(next, kFrameHeaderSize));
         if (nextFrame && streamGoesOnAt(next + unpadded + PaddingBytes(*nextFrame), frame)) {
             return unpadded;
         }
@@ -173,21 +186,17 @@ std::optional<std::int64_t> FrameSearch::freeFormatLength(std::int64_t offset,
     return std::nullopt;
 }
 
-std::optional<Located> FrameSearch::confirm(std::int64_t offset) {
-    const auto frame = ReadFrameHeader(window_.at(offset, kFrameHeaderSize));
-    if (!frame) {
-        return std::nullopt;
-    }
-    Located located{offset, *frame, 0, 0};
-    if (frame->freeFormat()) {
-        const auto unpadded = freeFormatLength(offset, *frame);
+std::optional<Located> FrameSearch::confirm(std::int64_t offset, const FrameHeader& frame) {
+    Located located{offset, frame, 0, 0};
+    if (frame.freeFormat()) {
+        const auto unpadded = freeFormatLength(offset, frame);
         if (!unpadded) {
             return std::nullopt;
         }
         located.freeFormatLength = *unpadded;
     }
-    located.length = FrameLength(*frame, located.freeFormatLength);
-    if (offset + located.length > end_ || !streamGoesOnAt(offset + located.length, *frame)) {
+    located.length = FrameLength(frame, located.freeFormatLength);
+    if (offset + located.length > end_ || !streamGoesOnAt(offset + located.length, frame)) {
         return std::nullopt;
     }
     return located;

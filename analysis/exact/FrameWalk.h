@@ -20,22 +20,6 @@ struct Located {
     std::int64_t freeFormatLength = 0; // unpadded, for a free-format stream
 };
 
-// Finds one byte value going forward, and never looks at a byte twice as long as the
-// positions asked for never go back.
-class ByteFinder {
-public:
-    explicit ByteFinder(std::uint8_t value) : value_(value) {}
-
-    // The first position in [from, limit) holding the value, or `limit` when there is none.
-    [[nodiscard]] std::int64_t next(Window& window, std::int64_t from, std::int64_t limit);
-
-private:
-    std::uint8_t value_;
-    std::int64_t clearFrom_ = 0; // no byte in [clearFrom_, clearTo_) holds the value...
-    std::int64_t clearTo_ = 0;
-    bool hit_ = false; // ...and this says whether clearTo_ holds it
-};
-
 // Free-format headers by stream, recorded by one forward scan: a free-format frame's length
 // is the distance to a later header of its stream, and looking that up must not scan the same
 // bytes again for every candidate.
@@ -71,22 +55,24 @@ public:
     // The first confirmed frame at or after `from`; `from` never goes back between calls.
     [[nodiscard]] std::optional<Located> find(std::int64_t from);
 
-    // The frame at the offset, when its header is valid and the next frame starts where its
-    // length says (or the audio ends there).
-    [[nodiscard]] std::optional<Located> confirm(std::int64_t offset);
-
     [[nodiscard]] Window& window() { return window_; }
     [[nodiscard]] std::int64_t end() const { return end_; }
 
 private:
+    // The frame whose header stands at the offset, when the next frame starts where its length
+    // says (or the audio ends there).
+    [[nodiscard]] std::optional<Located> confirm(std::int64_t offset, const FrameHeader& frame);
     [[nodiscard]] std::optional<std::int64_t> freeFormatLength(std::int64_t offset,
                                                                const FrameHeader& frame);
     [[nodiscard]] bool streamGoesOnAt(std::int64_t next, const FrameHeader& first);
+    [[nodiscard]] std::int64_t pastTag(std::int64_t tag, Bytes header);
 
     Window& window_;
     std::int64_t end_;
-    ByteFinder syncs_{0xFF};
-    ByteFinder tags_{'I'};
+    // The next 0xFF byte and the next "I" (of "ID3") at or after the search's offset: no byte is
+    // looked at twice, however the candidates fare.
+    std::int64_t nextSync_ = -1;
+    std::int64_t nextTag_ = -1;
     std::optional<FreeFormatSyncs> freeFormat_; // made when the first free-format header shows
 };
 
