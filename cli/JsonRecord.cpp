@@ -102,6 +102,8 @@ QJsonObject ExactRecord(const ExactResult& result) {
     record.insert(QStringLiteral("averageBitRate"), static_cast<qint64>(result.averageBitRate));
     record.insert(QStringLiteral("firstFrameOffset"), static_cast<qint64>(result.firstFrameOffset));
     record.insert(QStringLiteral("audioBytes"), static_cast<qint64>(result.audioBytes));
+    record.insert(QStringLiteral("frameBytes"), static_cast<qint64>(result.frameBytes));
+    record.insert(QStringLiteral("streams"), result.streams);
     if (result.gapless) {
         record.insert(
             QStringLiteral("gapless"),

@@ -73,6 +73,8 @@ inline constexpr std::string_view kExactColumns[] = {
     "averageBitRate",
     "firstFrameOffset",
     "audioBytes",
+    "frameBytes",
+    "streams",
     "gapless.encoderDelay",
     "gapless.encoderPadding",
     "gapless.samples",

@@ -67,6 +67,10 @@ std::string ExactLines(const ExactResult& result, const Separators& separators) 
              std::string(header::VersionName(result.versionBits)) + " " +
              std::string(header::LayerName(result.layerBits)) +
              (result.freeFormat ? " free format" : "") + " (" + SourceText(result.source) + ")\n";
+    if (result.streams > 1) {
+        lines += "Streams: " + std::to_string(result.streams) +
+                 " (the file holds more than one stream; the line above names the first)\n";
+    }
     if (result.gapless) {
         lines += "Gapless length: " +
                  ExactClock(result.gapless->milliseconds, separators.time, separators.decimal) +

@@ -4,16 +4,15 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The outside programs the tests call: ImageMagick reads the pictures back and librsvg renders the
-# icon; lame and twolame encode the files the exact analysis is checked on; binutils' readelf
-# looks for symbols left in the installed programs; desktop-file-utils, appstream and
-# appstream-compose check the desktop metadata; dpkg-dev and lintian make and check the .deb;
-# groff formats the manual pages.
-# Each is then found by what it is (Tools.* tests).
-scripts/install-deps.sh imagemagick librsvg2-bin lame twolame binutils desktop-file-utils \
+# icon; lame and twolame encode the files the exact analysis is checked on, and ffmpeg decodes
+# them; binutils' readelf looks for symbols left in the installed programs; desktop-file-utils,
+# appstream and appstream-compose check the desktop metadata; dpkg-dev and lintian make and check
+# the .deb; groff formats the manual pages. Each is then found by what it is (Tools.* tests).
+scripts/install-deps.sh imagemagick librsvg2-bin lame twolame ffmpeg binutils desktop-file-utils \
   appstream appstream-compose dpkg-dev lintian groff-base
 scripts/build.sh -DQUAVERLY_WERROR=ON
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)"
-# The fuzz target is built (not run) so that it cannot rot; scripts/fuzz.sh runs it.
+# The fuzz targets are built (not run) so that they cannot rot; scripts/fuzz.sh runs them.
 clang=$(scripts/require-tool.sh clang++ clang clang)
 cmake -S . -B build-fuzz -DQUAVERLY_FUZZ=ON -DQUAVERLY_WERROR=ON -DCMAKE_CXX_COMPILER="$clang" \
   >/dev/null

@@ -1,70 +1,146 @@
 #include "EdgeTags.h"
 
 #include <algorithm>
-#include <array>
+#include <string_view>
 
 namespace quaverly::exact {
 namespace {
 
-constexpr std::size_t kId3v2HeaderSize = 10;
-constexpr std::size_t kId3v1Size = 128;
+constexpr std::int64_t kId3v1Size = 128;
 constexpr std::size_t kApeFooterSize = 32;
 constexpr std::uint32_t kApeHasHeader = 0x80000000U;
+constexpr std::string_view kLyricsBegin = "LYRICSBEGIN";
+constexpr std::string_view kLyrics1End = "LYRICSEND";
+constexpr std::string_view kLyrics2End = "LYRICS200";
+constexpr std::size_t kLyrics2SizeDigits = 6;
+// Lyrics3 v1: the begin mark, at most 5100 bytes of lyrics, the end mark.
+constexpr std::size_t kLyrics1Largest = 11 + 5100 + 9;
 
-// How many bytes a tag ending at `end` takes, 0 when none ends there: ID3v1, an APE tag
-// (footer, items and, when flagged, its header) or an ID3v2 tag with a footer. One read of the
-// last 128 bytes serves all three.
-std::int64_t TrailingTagSize(InputFile& file, std::int64_t end) {
-    std::array<std::uint8_t, kId3v1Size> last{};
-    const auto count = static_cast<std::size_t>(std::min<std::int64_t>(end, kId3v1Size));
-    const Bytes tail(last.data(), count);
-    if (file.readAt(end - static_cast<std::int64_t>(count), std::span(last).first(count)) < count) {
+bool EndsWith(Bytes bytes, std::string_view text) {
+    return bytes.size() >= text.size() && StartsWith(bytes.last(text.size()), text);
+}
+
+std::int64_t ApeTagSize(Bytes last) {
+    if (last.size() < kApeFooterSize) {
         return 0;
     }
-    if (count == kId3v1Size && StartsWith(tail, "TAG")) {
-        return static_cast<std::int64_t>(kId3v1Size);
+    // footer: "APETAGEX", version, size (items and footer), item count, flags (LE 32-bit)
+    const Bytes ape = last.last(kApeFooterSize);
+    const std::int64_t size = LittleEndian32(ape.subspan(12));
+    const bool hasHeader = (LittleEndian32(ape.subspan(20)) & kApeHasHeader) != 0;
+    if (!StartsWith(ape, "APETAGEX") || size < static_cast<std::int64_t>(kApeFooterSize)) {
+        return 0;
     }
-    if (count >= kApeFooterSize) {
-        // footer: "APETAGEX", version, size (items and footer), item count, flags (LE 32-bit)
-        const Bytes ape = tail.last(kApeFooterSize);
-        const std::int64_t size = LittleEndian32(ape.subspan(12));
-        const bool hasHeader = (LittleEndian32(ape.subspan(20)) & kApeHasHeader) != 0;
-        if (StartsWith(ape, "APETAGEX") && size >= static_cast<std::int64_t>(kApeFooterSize)) {
-            return size + (hasHeader ? static_cast<std::int64_t>(kApeFooterSize) : 0);
+    return size + (hasHeader ? static_cast<std::int64_t>(kApeFooterSize) : 0);
+}
+
+std::int64_t AppendedId3v2Size(Bytes last) {
+    if (last.size() < kId3v2HeaderSize) {
+        return 0;
+    }
+    const Bytes footer = last.last(kId3v2HeaderSize);
+    const auto size = SyncsafeSize(footer.subspan(6));
+    if (!size || !StartsWith(footer, "3DI")) {
+        return 0;
+    }
+    return *size + 2 * static_cast<std::int64_t>(kId3v2HeaderSize);
+}
+
+// Lyrics3 v2: the begin mark, fields, then the block's size in six digits and "LYRICS200".
+std::int64_t Lyrics2Size(TailWindow& tail, Bytes last, std::int64_t end, std::int64_t room) {
+    const std::size_t trailer = kLyrics2SizeDigits + kLyrics2End.size();
+    if (!EndsWith(last, kLyrics2End) || last.size() < trailer) {
+        return 0;
+    }
+    std::int64_t size = 0;
+    for (const std::uint8_t digit : last.last(trailer).first(kLyrics2SizeDigits)) {
+        if (digit < '0' || digit > '9') {
+            return 0;
         }
+        size = size * 10 + (digit - '0');
     }
-    if (count >= kId3v2HeaderSize) {
-        const Bytes footer = tail.last(kId3v2HeaderSize);
-        if (const auto size = SyncsafeSize(footer.subspan(6)); size && StartsWith(footer, "3DI")) {
-            return *size + 2 * static_cast<std::int64_t>(kId3v2HeaderSize);
+    const std::int64_t whole = size + static_cast<std::int64_t>(trailer);
+    if (size < static_cast<std::int64_t>(kLyricsBegin.size()) || whole > room) {
+        return 0;
+    }
+    const Bytes begin = tail.before(end - whole + static_cast<std::int64_t>(kLyricsBegin.size()),
+                                    kLyricsBegin.size());
+    return StartsWith(begin, kLyricsBegin) ? whole : 0;
+}
+
+// Lyrics3 v1 gives no size: the begin mark is looked for within the largest block, from
+// the end backwards, so that the smallest block that fits is taken.
+std::int64_t Lyrics1Size(TailWindow& tail, Bytes last, std::int64_t end, std::int64_t room) {
+    if (!EndsWith(last, kLyrics1End)) {
+        return 0;
+    }
+    const auto span = static_cast<std::size_t>(std::min<std::int64_t>(room, kLyrics1Largest));
+    const Bytes block = tail.before(end, span);
+    if (block.size() < kLyricsBegin.size() + kLyrics1End.size()) {
+        return 0;
+    }
+    for (std::size_t at = block.size() - kLyrics1End.size() - kLyricsBegin.size() + 1; at-- > 0;) {
+        if (StartsWith(block.subspan(at), kLyricsBegin)) {
+            return static_cast<std::int64_t>(block.size() - at);
         }
     }
     return 0;
 }
 
+// How many bytes a tag ending at `end` takes, 0 when none ends there. One look at the last
+// 128 bytes serves all kinds.
+std::int64_t TrailingTagSize(TailWindow& tail, std::int64_t end, std::int64_t room) {
+    const auto count = static_cast<std::size_t>(std::min(room, kId3v1Size));
+    const Bytes last = tail.before(end, count);
+    if (last.size() != count || count == 0) {
+        return 0;
+    }
+    if (count == static_cast<std::size_t>(kId3v1Size) && StartsWith(last, "TAG")) {
+        return kId3v1Size;
+    }
+    for (const std::int64_t size :
+         {ApeTagSize(last), AppendedId3v2Size(last), Lyrics2Size(tail, last, end, room)}) {
+        if (size > 0) {
+            return size;
+        }
+    }
+    return Lyrics1Size(tail, last, end, room);
+}
+
 } // namespace
 
-std::int64_t SkipLeadingTags(Window& window) {
+std::optional<std::int64_t> Id3v2TagSize(Bytes bytes) {
+    // "ID3", major and minor version (never 0xFF), flags, syncsafe size
+    if (bytes.size() < kId3v2HeaderSize || !StartsWith(bytes, "ID3") || bytes[3] == 0xFF ||
+        bytes[4] == 0xFF) {
+        return std::nullopt;
+    }
+    const auto size = SyncsafeSize(bytes.subspan(6));
+    if (!size) {
+        return std::nullopt;
+    }
+    const bool hasFooter = (bytes[5] & 0x10) != 0; // flags: abcd0000, d = footer present
+    return static_cast<std::int64_t>(kId3v2HeaderSize) * (hasFooter ? 2 : 1) + *size;
+}
+
+std::int64_t SkipLeadingTags(Window& window, std::int64_t end) {
     std::int64_t offset = 0;
     for (;;) {
-        const Bytes tag = window.at(offset, kId3v2HeaderSize);
-        // "ID3", major and minor version (never 0xFF), flags, syncsafe size
-        if (!StartsWith(tag, "ID3") || tag[3] == 0xFF || tag[4] == 0xFF) {
-            return offset;
-        }
-        const auto size = SyncsafeSize(tag.subspan(6));
+        const auto size = Id3v2TagSize(window.at(offset, kId3v2HeaderSize));
         if (!size) {
             return offset;
         }
-        const bool hasFooter = (tag[5] & 0x10) != 0; // flags: abcd0000, d = footer present
-        offset += static_cast<std::int64_t>(kId3v2HeaderSize) * (hasFooter ? 2 : 1) + *size;
+        if (*size > end - offset) {
+            return offset + static_cast<std::int64_t>(kId3v2HeaderSize);
+        }
+        offset += *size;
     }
 }
 
-std::int64_t AudioEnd(InputFile& file, std::int64_t start, std::int64_t length) {
+std::int64_t AudioEnd(TailWindow& tail, std::int64_t start, std::int64_t length) {
     std::int64_t end = length;
     for (;;) {
-        const std::int64_t tagSize = TrailingTagSize(file, end);
+        const std::int64_t tagSize = TrailingTagSize(tail, end, end - start);
         if (tagSize == 0 || tagSize > end - start) {
             return end;
         }

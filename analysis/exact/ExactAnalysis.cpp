@@ -6,6 +6,7 @@
 #include "InputFile.h"
 #include "ReadWindow.h"
 #include "TagFrames.h"
+#include "TailWindow.h"
 
 #include <algorithm>
 
@@ -22,49 +23,93 @@ std::int64_t ScaleRounded(std::int64_t value, std::int64_t scale, std::int64_t d
                                      (2 * static_cast<__int128>(divisor)));
 }
 
-ExactResult Measure(InputFile& file, std::int64_t length, std::vector<std::uint8_t>& storage) {
+// A tag frame's count is taken only when the file agrees with it: its byte count matches the
+// audio (with or without the tag frame, as writers differ), and that many bytes can hold that
+// many frames of the stream. A partial download, a cut file or two files joined keep the first
+// tag frame of the whole: their audio disagrees, and every frame is walked instead.
+bool Trusted(const TagFrame& tag, const Located& tagFrame, const Located& firstAudio,
+             std::int64_t end) {
+    if (!tag.frames || *tag.frames == 0 || !tag.bytes ||
+        !SameStream(tagFrame.frame, firstAudio.frame)) {
+        return false;
+    }
+    const std::int64_t audio = end - firstAudio.offset;
+    if (*tag.bytes != end - tagFrame.offset && *tag.bytes != audio) {
+        return false;
+    }
+    const FrameHeader& stream = firstAudio.frame;
+    if (tag.source == FrameCountSource::Info && !stream.freeFormat()) {
+        // An Info frame marks a constant bit rate: every frame is as long as the first, or one
+        // padding slot longer.
+        const std::int64_t unpadded = firstAudio.length - PaddingBytes(stream);
+        return *tag.frames * unpadded <= audio &&
+               audio <= *tag.frames * (unpadded + SlotSize(stream));
+    }
+    const std::int64_t shortest =
+        stream.freeFormat() ? firstAudio.freeFormatLength : ShortestFrameLength(stream);
+    const std::int64_t longest = stream.freeFormat()
+                                     ? firstAudio.freeFormatLength + SlotSize(stream)
+                                     : LongestFrameLength(stream);
+    return *tag.frames * shortest <= audio && audio <= *tag.frames * longest;
+}
+
+ExactResult Measure(InputFile& file, std::int64_t length, std::vector<std::uint8_t>& storage,
+                    std::vector<std::uint8_t>& tailStorage) {
     ExactResult result;
     result.outcome = ExactOutcome::NoAudio;
     Window window(file, storage, length);
-    const std::int64_t start = SkipLeadingTags(window);
+    const std::int64_t start = SkipLeadingTags(window, length);
     if (start >= length) {
         return result;
     }
-    const std::int64_t end = AudioEnd(file, start, length);
+    TailWindow tail(file, tailStorage);
+    const std::int64_t end = AudioEnd(tail, start, length);
     window.limitTo(end);
-    const auto first = FindFrame(window, start, end, std::nullopt);
+    FrameSearch search(window, end);
+    const auto first = search.find(start);
     if (!first) {
         return result;
     }
 
     // A tag frame holds no audio: the stream starts with the frame after it.
-    const auto tagFrame = ReadTagFrame(window, *first);
-    const auto firstAudio =
-        tagFrame ? FindFrame(window, first->offset + first->length, end, first->frame) : first;
-    if (tagFrame && tagFrame->frames.value_or(0) > 0) {
-        result.frames = *tagFrame->frames;
-        result.source = tagFrame->source;
-    } else if (firstAudio) {
-        result.frames = CountFrames(window, *firstAudio, end);
+    const auto tag = ReadTagFrame(window, *first);
+    const auto firstAudio = tag ? search.find(first->offset + first->length) : first;
+    if (!firstAudio) {
+        return result;
     }
-    if (result.frames == 0) {
+    Walked walked;
+    if (tag && Trusted(*tag, *first, *firstAudio, end)) {
+        walked.firstAudio = firstAudio;
+        walked.frames = *tag->frames;
+        walked.samples = walked.frames * SamplesPerFrame(firstAudio->frame);
+        walked.ticks = walked.frames * FrameTicks(firstAudio->frame);
+        walked.frameBytes = end - firstAudio->offset;
+        walked.kinds.set(StreamKind(firstAudio->frame));
+        result.source = tag->source;
+    } else {
+        walked = WalkFrames(search, *firstAudio);
+    }
+    if (walked.frames == 0 || !walked.firstAudio) {
         return result;
     }
 
-    const FrameHeader& stream = first->frame;
+    const FrameHeader& stream = walked.firstAudio->frame;
     result.versionBits = stream.versionBits;
     result.layerBits = stream.layerBits;
     result.sampleRate = static_cast<std::int32_t>(stream.sampleRate);
     result.samplesPerFrame = SamplesPerFrame(stream);
     result.freeFormat = stream.freeFormat();
-    result.firstFrameOffset = firstAudio ? firstAudio->offset : end;
+    result.firstFrameOffset = walked.firstAudio->offset;
     result.audioEnd = end;
     result.audioBytes = end - result.firstFrameOffset;
-    result.samples = result.frames * result.samplesPerFrame;
-    result.milliseconds = ScaleRounded(result.samples, 1000, stream.sampleRate);
-    result.averageBitRate = ScaleRounded(result.audioBytes * 8, stream.sampleRate, result.samples);
-    if (tagFrame && tagFrame->gapless) {
-        GaplessLength gapless = *tagFrame->gapless;
+    result.frameBytes = walked.frameBytes;
+    result.frames = walked.frames;
+    result.samples = walked.samples;
+    result.streams = static_cast<std::int32_t>(walked.kinds.count());
+    result.milliseconds = ScaleRounded(walked.ticks, 1000, kTicksPerSecond);
+    result.averageBitRate = ScaleRounded(walked.frameBytes * 8, kTicksPerSecond, walked.ticks);
+    if (tag && tag->gapless && tag->frames == walked.frames && result.streams == 1) {
+        GaplessLength gapless = *tag->gapless;
         gapless.samples = std::max<std::int64_t>(
             result.samples - gapless.encoderDelay - gapless.encoderPadding, 0);
         gapless.milliseconds = ScaleRounded(gapless.samples, 1000, stream.sampleRate);
@@ -87,7 +132,7 @@ ExactResult ExactAnalysis::analyse(const std::string& path) {
         if (!length) {
             return {};
         }
-        return Measure(file, *length, window_);
+        return Measure(file, *length, window_, tail_);
     } catch (...) {
         return {}; // nothing escapes: the outcome says the file could not be read
     }

@@ -20,10 +20,11 @@ enum class FrameCountSource {
     Xing,       // the "Xing" frame of a VBR file
     Info,       // the "Info" frame that LAME writes into a CBR file
     Vbri,       // the "VBRI" frame of the Fraunhofer encoder
-    EveryFrame, // no usable count in a tag frame: every frame was walked
+    EveryFrame, // no count in a tag frame, or one the file disagrees with: every frame was walked
 };
 
-// From a LAME tag: the samples the encoder added before and after the input.
+// From a LAME tag: the samples the encoder added before and after the input. Given only where
+// it is defined: the tag frame's count agrees with the frames found, in one stream.
 struct GaplessLength {
     std::int32_t encoderDelay = 0;
     std::int32_t encoderPadding = 0;
@@ -36,7 +37,8 @@ struct GaplessLength {
 struct ExactResult {
     ExactOutcome outcome = ExactOutcome::CannotRead;
 
-    // The stream, as its first audio frame gives it (coded header fields).
+    // The stream, as its first audio frame gives it (coded header fields). A file may hold
+    // more than one: see `streams`.
     std::uint8_t versionBits = 0; // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
     std::uint8_t layerBits = 0;   // 3 Layer I, 2 Layer II, 1 Layer III
     std::int32_t sampleRate = 0;  // Hz
@@ -47,28 +49,35 @@ struct ExactResult {
     std::int64_t firstFrameOffset = 0; // the first audio frame; a Xing/Info/VBRI frame is not one
     std::int64_t audioEnd = 0;         // where the audio range ends, before any tag at the end
     std::int64_t audioBytes = 0;       // from the first audio frame to the audio range's end
+    // The audio frames' own bytes: no junk, no tag frame (with a trusted count: audioBytes).
+    std::int64_t frameBytes = 0;
 
     std::int64_t frames = 0;
-    std::int64_t samples = 0;        // frames * samplesPerFrame
-    std::int64_t milliseconds = 0;   // samples * 1000 / sampleRate, to the nearest, half up
-    std::int64_t averageBitRate = 0; // bit/s: audioBytes * 8 / seconds, to the nearest, half up
+    std::int64_t samples = 0;        // every frame's samples, each at its own stream's rate
+    std::int64_t milliseconds = 0;   // the sum of every frame's play time, to the nearest, half up
+    std::int64_t averageBitRate = 0; // bit/s: frameBytes * 8 / seconds, to the nearest, half up
+    // Streams of different version, layer, sampling rate or channel count; 1 in most files.
+    std::int32_t streams = 0;
     std::optional<GaplessLength> gapless;
 };
 
-// A standards-exact second analysis: skips ID3v2 tags at the start and ID3v1, APE and
-// appended ID3v2 tags at the end, confirms each frame header by the next one, reads the
-// Xing/Info/VBRI frame, and otherwise counts every frame. One object may be re-used for
-// many files: it keeps its read buffer.
+// A standards-exact second analysis: skips ID3v2 tags wherever the audio search meets them and
+// ID3v1, APE, Lyrics3 and appended ID3v2 tags at the end, confirms a frame header by the next
+// one, and takes the count of a Xing/Info/VBRI frame when the file agrees with it; otherwise
+// it walks every frame, through changes of stream. One object may be re-used for many files:
+// it keeps its read buffers.
 class ExactAnalysis {
 public:
     static constexpr std::size_t kWindowSize = 64 * 1024;
 
     // Fails quietly: the outcome says what went wrong, nothing is thrown. Reads the file
-    // front to back through one buffer, plus a few small reads of the last bytes for tags.
+    // front to back through one buffer, and the tags at its end back to front through another;
+    // the work is linear in the file's size.
     [[nodiscard]] ExactResult analyse(const std::string& path);
 
 private:
     std::vector<std::uint8_t> window_;
+    std::vector<std::uint8_t> tail_;
 };
 
 [[nodiscard]] std::string_view FrameCountSourceName(FrameCountSource source);

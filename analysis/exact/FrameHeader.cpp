@@ -3,12 +3,17 @@
 #include "HeaderBits.h"
 #include "RateTables.h"
 
+#include <algorithm>
+
 namespace quaverly::exact {
 namespace {
 
 using namespace header;
 constexpr std::uint8_t kBadBitrateIndex = 15;
+constexpr std::uint8_t kLowestBitrateIndex = 1;
+constexpr std::uint8_t kHighestBitrateIndex = 14;
 constexpr std::uint8_t kReservedRateIndex = 3;
+constexpr std::uint8_t kSingleChannel = 3;
 
 const BitRateTableType& BitRates() {
     static const BitRateTableType table = BuildBitRateTable();
@@ -20,9 +25,17 @@ const FrequencyTableType& Frequencies() {
     return table;
 }
 
-// Layer I counts in slots of 4 bytes, the others in bytes.
-std::int64_t SlotSize(const FrameHeader& frame) {
-    return frame.layerBits == kLayerI ? 4 : 1;
+std::int64_t BitRateAt(const FrameHeader& frame, std::uint8_t bitrateIndex) {
+    const unsigned column = BitRateColumn(frame.versionBits, frame.layerBits);
+    return std::int64_t{BitRates()[BitRateCell(column, bitrateIndex)]} * 1000;
+}
+
+// The same frame at another bit rate and padding.
+FrameHeader AtBitRate(FrameHeader frame, std::uint8_t bitrateIndex, bool padded) {
+    frame.bitrateIndex = bitrateIndex;
+    frame.bitRate = BitRateAt(frame, bitrateIndex);
+    frame.padded = padded;
+    return frame;
 }
 
 } // namespace
@@ -43,8 +56,7 @@ std::optional<FrameHeader> ReadFrameHeader(Bytes bytes) {
         frame.bitrateIndex == kBadBitrateIndex || frame.rateIndex == kReservedRateIndex) {
         return std::nullopt;
     }
-    const unsigned column = BitRateColumn(frame.versionBits, frame.layerBits);
-    frame.bitRate = std::int64_t{BitRates()[BitRateCell(column, frame.bitrateIndex)]} * 1000;
+    frame.bitRate = BitRateAt(frame, frame.bitrateIndex);
     frame.sampleRate = Frequencies()[FrequencyCell(frame.versionBits, frame.rateIndex)];
     return frame;
 }
@@ -52,6 +64,12 @@ std::optional<FrameHeader> ReadFrameHeader(Bytes bytes) {
 bool SameStream(const FrameHeader& first, const FrameHeader& other) {
     return first.versionBits == other.versionBits && first.layerBits == other.layerBits &&
            first.rateIndex == other.rateIndex && first.freeFormat() == other.freeFormat();
+}
+
+std::size_t StreamKind(const FrameHeader& frame) {
+    const bool mono = frame.channelModeBits == kSingleChannel;
+    return ((std::size_t{frame.versionBits} * 4 + frame.layerBits) * 4 + frame.rateIndex) * 2 +
+           (mono ? 1 : 0);
 }
 
 std::int32_t SamplesPerFrame(const FrameHeader& frame) {
@@ -64,8 +82,24 @@ std::int32_t SamplesPerFrame(const FrameHeader& frame) {
     return 1152;
 }
 
+std::int64_t FrameTicks(const FrameHeader& frame) {
+    return SamplesPerFrame(frame) * (kTicksPerSecond / frame.sampleRate);
+}
+
+std::int64_t SlotSize(const FrameHeader& frame) {
+    return frame.layerBits == kLayerI ? 4 : 1;
+}
+
 std::int64_t PaddingBytes(const FrameHeader& frame) {
     return frame.padded ? SlotSize(frame) : 0;
+}
+
+std::size_t SideInfoSize(const FrameHeader& frame) {
+    const bool mono = frame.channelModeBits == kSingleChannel;
+    if (frame.versionBits == kVersion1) {
+        return mono ? 17 : 32;
+    }
+    return mono ? 9 : 17;
 }
 
 std::int64_t FrameLength(const FrameHeader& frame, std::int64_t freeFormatLength) {
@@ -78,6 +112,17 @@ std::int64_t FrameLength(const FrameHeader& frame, std::int64_t freeFormatLength
     const std::int64_t coefficient =
         frame.layerBits == kLayerIII && frame.versionBits != kVersion1 ? 72 : 144;
     return coefficient * frame.bitRate / frame.sampleRate + PaddingBytes(frame);
+}
+
+std::int64_t ShortestFrameLength(const FrameHeader& frame) {
+    const std::int64_t fields =
+        static_cast<std::int64_t>(kFrameHeaderSize + (frame.crc ? kCrcSize : 0) +
+                                  (frame.layerBits == kLayerIII ? SideInfoSize(frame) : 0));
+    return std::max(FrameLength(AtBitRate(frame, kLowestBitrateIndex, false), 0), fields + 1);
+}
+
+std::int64_t LongestFrameLength(const FrameHeader& frame) {
+    return FrameLength(AtBitRate(frame, kHighestBitrateIndex, true), 0);
 }
 
 } // namespace quaverly::exact

@@ -1,5 +1,8 @@
 #include "FrameWalk.h"
 
+#include "EdgeTags.h"
+#include "TagFrames.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,118 +12,232 @@ namespace {
 // Free format: the longest frame searched for. A Layer III frame of 640 kbit/s at 32 kHz is
 // 2880 bytes; the bound leaves room above that without scanning far into a file.
 constexpr std::int64_t kMaxFreeFormatLength = 8192;
+// A Layer I padding slot: the most a free-format search reaches past kMaxFreeFormatLength.
+constexpr std::int64_t kLargestPadding = 4;
 
-// True when a frame of the stream starts at `next`, or the audio ends exactly there.
-bool StreamGoesOnAt(Window& window, std::int64_t next, std::int64_t end, const FrameHeader& first) {
-    if (next == end) {
-        return true;
-    }
-    const auto nextFrame = ReadFrameHeader(window.at(next, kFrameHeaderSize));
-    return nextFrame && SameStream(first, *nextFrame);
+std::size_t FreeFormatStream(const FrameHeader& frame) {
+    return (std::size_t{frame.versionBits} * 4 + frame.layerBits) * 4 + frame.rateIndex;
 }
 
-// Free format: the unpadded length from the distance to the next header of the same stream,
-// confirmed by a third header at the distance that length gives.
-std::optional<std::int64_t> FreeFormatLength(Window& window, std::int64_t offset,
-                                             const FrameHeader& frame, std::int64_t end) {
-    const std::int64_t last = std::min(offset + kMaxFreeFormatLength, end - 1);
-    std::int64_t next = offset + static_cast<std::int64_t>(kFrameHeaderSize);
-    while (next <= last) {
-        const Bytes ahead = window.from(next);
-        if (ahead.empty()) {
+// The first position of the value in [from, limit) within the bytes that start at `base`, or
+// `limit` when there is none.
+std::int64_t Next(Bytes bytes, std::int64_t base, std::int64_t from, std::int64_t limit,
+                  std::uint8_t value) {
+    if (from >= limit) {
+        return limit;
+    }
+    const std::uint8_t* start = bytes.data() + (from - base);
+    const auto* hit = static_cast<const std::uint8_t*>(
+        std::memchr(start, value, static_cast<std::size_t>(limit - from)));
+    return hit == nullptr ? limit : from + (hit - start);
+}
+
+} // namespace
+
+void FreeFormatSyncs::record(std::size_t stream, std::int64_t position) {
+    // A position this far back can no longer be asked for: drop it, and now and then free it.
+    std::vector<std::int64_t>& list = positions_[stream];
+    std::size_t& dropped = dropped_[stream];
+    while (dropped < list.size() &&
+           list[dropped] <= position - kMaxFreeFormatLength - kLargestPadding) {
+        ++dropped;
+    }
+    if (dropped > 256 && dropped * 2 > list.size()) {
+        list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(dropped));
+        dropped = 0;
+    }
+    list.push_back(position);
+}
+
+void FreeFormatSyncs::scanTo(Window& window, std::int64_t upTo, std::int64_t end) {
+    const std::int64_t last = std::min(upTo, end - static_cast<std::int64_t>(kFrameHeaderSize));
+    while (scanned_ <= last) {
+        const Bytes ahead = window.from(scanned_);
+        if (ahead.size() < kFrameHeaderSize) {
+            scanned_ = last + 1;
+            return;
+        }
+        // Headers that start in this stretch and end in it; the rest wait for the next one.
+        const std::int64_t base = scanned_;
+        const std::int64_t limit = std::min(
+            last + 1, base + static_cast<std::int64_t>(ahead.size() - kFrameHeaderSize + 1));
+        for (std::int64_t at = Next(ahead, base, base, limit, 0xFF); at < limit;
+             at = Next(ahead, base, at + 1, limit, 0xFF)) {
+            const auto frame = ReadFrameHeader(ahead.subspan(static_cast<std::size_t>(at - base)));
+            if (frame && frame->freeFormat()) {
+                record(FreeFormatStream(*frame), at);
+            }
+        }
+        scanned_ = limit;
+    }
+}
+
+FreeFormatSyncs::Nearest FreeFormatSyncs::after(Window& window, const FrameHeader& frame,
+                                                std::int64_t from, std::int64_t upTo,
+                                                std::int64_t end) {
+    scanned_ = std::max(scanned_, from);
+    scanTo(window, upTo, end);
+    const std::vector<std::int64_t>& list = positions_[FreeFormatStream(frame)];
+    const auto first = std::lower_bound(
+        list.begin() + static_cast<std::ptrdiff_t>(dropped_[FreeFormatStream(frame)]), list.end(),
+        from);
+    Nearest nearest;
+    for (auto it = first; it != list.end() && *it <= upTo && nearest.count < kMostTried; ++it) {
+        nearest.positions[nearest.count++] = *it;
+    }
+    return nearest;
+}
+
+// Past an ID3v2 tag whose header starts the bytes: the whole tag, or only its header when it
+// claims to run past the audio; one byte when it is no tag.
+std::int64_t FrameSearch::pastTag(std::int64_t tag, Bytes header) {
+    const auto size = Id3v2TagSize(header);
+    if (!size) {
+        return tag + 1;
+    }
+    return tag + (*size <= end_ - tag ? *size : static_cast<std::int64_t>(kId3v2HeaderSize));
+}
+
+std::optional<Located> FrameSearch::find(std::int64_t from) {
+    const auto headerSize = static_cast<std::int64_t>(kFrameHeaderSize);
+    std::int64_t offset = from;
+    while (offset + headerSize <= end_) {
+        const Bytes ahead = window_.from(offset);
+        if (ahead.size() < kFrameHeaderSize) {
             return std::nullopt;
         }
-        const std::size_t searched =
-            std::min(ahead.size(), static_cast<std::size_t>(last - next + 1));
-        const auto* hit =
-            static_cast<const std::uint8_t*>(std::memchr(ahead.data(), 0xFF, searched));
-        if (hit == nullptr) {
-            next += static_cast<std::int64_t>(searched);
-            continue;
+        // Candidates in this stretch of the window whose header lies in it too. A look
+        // elsewhere that moves the window makes the stretch be taken afresh.
+        const std::int64_t base = offset;
+        const std::int64_t limit = std::min(
+            base + static_cast<std::int64_t>(ahead.size()) - headerSize + 1, end_ - headerSize + 1);
+        while (offset < limit) {
+            if (nextSync_ < offset) {
+                nextSync_ = Next(ahead, base, offset, limit, 0xFF);
+            }
+            if (nextTag_ < offset) {
+                nextTag_ = Next(ahead, base, offset, nextSync_, 'I');
+            }
+            if (nextTag_ < nextSync_) {
+                const Bytes bytes = ahead.subspan(static_cast<std::size_t>(nextTag_ - base));
+                if (bytes.size() >= kId3v2HeaderSize) {
+                    offset = pastTag(nextTag_, bytes);
+                    continue;
+                }
+                offset = pastTag(nextTag_, window_.at(nextTag_, kId3v2HeaderSize));
+                break;
+            }
+            if (nextSync_ >= limit) {
+                offset = limit;
+                nextSync_ = nextTag_ = -1; // "none before the limit" says nothing past it
+                break;
+            }
+            const std::int64_t sync = nextSync_;
+            const auto frame =
+                ReadFrameHeader(ahead.subspan(static_cast<std::size_t>(sync - base)));
+            if (!frame) {
+                offset = sync + 1;
+                continue;
+            }
+            const std::uint64_t reads = window_.reads();
+            if (auto located = confirm(sync, *frame)) {
+                return located;
+            }
+            offset = sync + 1;
+            if (window_.reads() != reads) {
+                break;
+            }
         }
-        next += hit - ahead.data();
-        const auto nextFrame = ReadFrameHeader(window.at(next, kFrameHeaderSize));
-        const std::int64_t unpadded = next - offset - PaddingBytes(frame);
-        if (nextFrame && SameStream(frame, *nextFrame) &&
-            unpadded > static_cast<std::int64_t>(kFrameHeaderSize) &&
-            StreamGoesOnAt(window, next + unpadded + PaddingBytes(*nextFrame), end, frame)) {
-            return unpadded;
-        }
-        ++next;
     }
     return std::nullopt;
 }
 
-// The frame at the offset, when its header is valid, belongs to the stream of `first` (if
-// given), and the next frame starts where its length says.
-std::optional<Located> ConfirmFrame(Window& window, std::int64_t offset, std::int64_t end,
-                                    const std::optional<FrameHeader>& first) {
-    const auto frame = ReadFrameHeader(window.at(offset, kFrameHeaderSize));
-    if (!frame || (first && !SameStream(*first, *frame))) {
-        return std::nullopt;
+bool FrameSearch::streamGoesOnAt(std::int64_t next, const FrameHeader& first) {
+    if (next == end_) {
+        return true;
     }
-    Located located{offset, *frame, 0, 0};
-    if (frame->freeFormat()) {
-        const auto unpadded = FreeFormatLength(window, offset, *frame, end);
+    const auto nextFrame = ReadFrameHeader(window_.at(next, kFrameHeaderSize));
+    return nextFrame && SameStream(first, *nextFrame);
+}
+
+// Free format: the unpadded length from the distance to a later header of the same stream,
+// confirmed by a third header at the distance that length gives. Only the nearest few later
+// headers are tried. When the nearest is closer than the shortest frame the stream allows,
+// the candidate is no frame: its own bytes would hold a header of its stream.
+std::optional<std::int64_t> FrameSearch::freeFormatLength(std::int64_t offset,
+                                                          const FrameHeader& frame) {
+    if (!freeFormat_) {
+        freeFormat_.emplace();
+    }
+    const std::int64_t padding = PaddingBytes(frame);
+    const auto nearest = freeFormat_->after(window_, frame, offset + 1,
+                                            offset + padding + kMaxFreeFormatLength, end_);
+    for (std::size_t i = 0; i < nearest.count; ++i) {
+        const std::int64_t next = nearest.positions[i];
+        const std::int64_t unpadded = next - offset - padding;
+        if (unpadded < ShortestFrameLength(frame)) {
+            return std::nullopt;
+        }
+        const auto nextFrame = ReadFrameHeader(window_.at(next, kFrameHeaderSize));
+        if (nextFrame && streamGoesOnAt(next + unpadded + PaddingBytes(*nextFrame), frame)) {
+            return unpadded;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Located> FrameSearch::confirm(std::int64_t offset, const FrameHeader& frame) {
+    Located located{offset, frame, 0, 0};
+    if (frame.freeFormat()) {
+        const auto unpadded = freeFormatLength(offset, frame);
         if (!unpadded) {
             return std::nullopt;
         }
         located.freeFormatLength = *unpadded;
     }
-    located.length = FrameLength(*frame, located.freeFormatLength);
-    if (offset + located.length > end ||
-        !StreamGoesOnAt(window, offset + located.length, end, *frame)) {
+    located.length = FrameLength(frame, located.freeFormatLength);
+    if (offset + located.length > end_ || !streamGoesOnAt(offset + located.length, frame)) {
         return std::nullopt;
     }
     return located;
 }
 
-} // namespace
-
-std::optional<Located> FindFrame(Window& window, std::int64_t from, std::int64_t end,
-                                 const std::optional<FrameHeader>& first) {
-    std::int64_t offset = from;
-    while (offset + static_cast<std::int64_t>(kFrameHeaderSize) <= end) {
-        const Bytes ahead = window.from(offset);
-        if (ahead.empty()) {
-            return std::nullopt;
-        }
-        const auto* hit =
-            static_cast<const std::uint8_t*>(std::memchr(ahead.data(), 0xFF, ahead.size()));
-        if (hit == nullptr) {
-            offset += static_cast<std::int64_t>(ahead.size());
-            continue;
-        }
-        offset += hit - ahead.data();
-        if (auto located = ConfirmFrame(window, offset, end, first)) {
-            return located;
-        }
-        ++offset;
-    }
-    return std::nullopt;
-}
-
-std::int64_t CountFrames(Window& window, const Located& first, std::int64_t end) {
-    std::int64_t frames = 0;
+Walked WalkFrames(FrameSearch& search, const Located& first) {
+    Walked walked;
+    Window& window = search.window();
+    FrameHeader stream = first.frame;
+    std::int64_t freeFormatLength = first.freeFormatLength;
     std::int64_t offset = first.offset;
-    while (offset + static_cast<std::int64_t>(kFrameHeaderSize) <= end) {
-        const auto frame = ReadFrameHeader(window.at(offset, kFrameHeaderSize));
-        if (frame && SameStream(first.frame, *frame)) {
-            const std::int64_t length = FrameLength(*frame, first.freeFormatLength);
-            if (offset + length > end) {
+    while (offset + static_cast<std::int64_t>(kFrameHeaderSize) <= search.end()) {
+        const Bytes ahead = window.from(offset);
+        const auto frame = ReadFrameHeader(ahead);
+        if (frame && SameStream(stream, *frame)) {
+            const std::int64_t length = FrameLength(*frame, freeFormatLength);
+            if (offset + length > search.end()) {
                 break;
             }
-            ++frames;
+            if (!IsTagFrame(ahead, *frame, length)) {
+                if (!walked.firstAudio) {
+                    walked.firstAudio = Located{offset, *frame, length, freeFormatLength};
+                }
+                ++walked.frames;
+                walked.samples += SamplesPerFrame(*frame);
+                walked.ticks += FrameTicks(*frame);
+                walked.frameBytes += length;
+                walked.kinds.set(StreamKind(*frame));
+            }
             offset += length;
             continue;
         }
-        const auto found = FindFrame(window, offset + 1, end, first.frame);
+        const auto found = search.find(frame ? offset : offset + 1);
         if (!found) {
             break;
         }
+        stream = found->frame;
+        freeFormatLength = found->freeFormatLength;
         offset = found->offset;
     }
-    return frames;
+    return walked;
 }
 
 } // namespace quaverly::exact

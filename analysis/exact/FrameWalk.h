@@ -3,8 +3,12 @@
 #include "FrameHeader.h"
 #include "ReadWindow.h"
 
+#include <array>
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace quaverly::exact {
 
@@ -16,13 +20,77 @@ struct Located {
     std::int64_t freeFormatLength = 0; // unpadded, for a free-format stream
 };
 
-// The first confirmed frame at or after `from`; with `first`, only one of that stream.
-[[nodiscard]] std::optional<Located> FindFrame(Window& window, std::int64_t from, std::int64_t end,
-                                               const std::optional<FrameHeader>& first);
+// Free-format headers by stream, recorded by one forward scan: a free-format frame's length
+// is the distance to a later header of its stream, and looking that up must not scan the same
+// bytes again for every candidate.
+class FreeFormatSyncs {
+public:
+    static constexpr std::size_t kMostTried = 3;
+    struct Nearest {
+        std::array<std::int64_t, kMostTried> positions{};
+        std::size_t count = 0;
+    };
 
-// Counts the frames of the stream from the first one to the end of the audio range. A
-// header that does not fit the stream starts a search for the next confirmed frame; a last
-// frame cut short is not counted.
-[[nodiscard]] std::int64_t CountFrames(Window& window, const Located& first, std::int64_t end);
+    // The first few positions in [from, upTo] of free-format headers of the frame's stream.
+    // Older positions are dropped for good: `from` must never go back.
+    [[nodiscard]] Nearest after(Window& window, const FrameHeader& frame, std::int64_t from,
+                                std::int64_t upTo, std::int64_t end);
+
+private:
+    static constexpr std::size_t kStreams = 64; // version, layer and rate index
+    void scanTo(Window& window, std::int64_t upTo, std::int64_t end);
+    void record(std::size_t stream, std::int64_t position);
+
+    std::int64_t scanned_ = 0;
+    std::vector<std::int64_t> positions_[kStreams];
+    std::size_t dropped_[kStreams] = {};
+};
+
+// Searches the audio range for confirmed frames of any stream, skipping ID3v2 tags on the way:
+// no frame is ever taken from inside a tag. The work is linear in the bytes searched.
+class FrameSearch {
+public:
+    FrameSearch(Window& window, std::int64_t end) : window_(window), end_(end) {}
+
+    // The first confirmed frame at or after `from`; `from` never goes back between calls.
+    [[nodiscard]] std::optional<Located> find(std::int64_t from);
+
+    [[nodiscard]] Window& window() { return window_; }
+    [[nodiscard]] std::int64_t end() const { return end_; }
+
+private:
+    // The frame whose header stands at the offset, when the next frame starts where its length
+    // says (or the audio ends there).
+    [[nodiscard]] std::optional<Located> confirm(std::int64_t offset, const FrameHeader& frame);
+    [[nodiscard]] std::optional<std::int64_t> freeFormatLength(std::int64_t offset,
+                                                               const FrameHeader& frame);
+    [[nodiscard]] bool streamGoesOnAt(std::int64_t next, const FrameHeader& first);
+    [[nodiscard]] std::int64_t pastTag(std::int64_t tag, Bytes header);
+
+    Window& window_;
+    std::int64_t end_;
+    // The next 0xFF byte and the next "I" (of "ID3") at or after the search's offset: no byte is
+    // looked at twice, however the candidates fare.
+    std::int64_t nextSync_ = -1;
+    std::int64_t nextTag_ = -1;
+    std::optional<FreeFormatSyncs> freeFormat_; // made when the first free-format header shows
+};
+
+// What a walk over the audio found.
+struct Walked {
+    std::optional<Located> firstAudio; // the first frame counted
+    std::int64_t frames = 0;
+    std::int64_t samples = 0;
+    std::int64_t ticks = 0;      // play time in ticks of kTicksPerSecond
+    std::int64_t frameBytes = 0; // the bytes of the frames counted
+    std::bitset<kStreamKinds> kinds;
+};
+
+// Walks every frame from `first` to the end of the audio range and adds up each frame's own
+// play time. A header of the current stream is taken as it comes; any other header must be
+// confirmed by the next, and may start a new stream; bytes that are no frame start a search.
+// A Xing/Info/VBRI frame holds no audio and is passed over; a last frame cut short is not
+// counted.
+[[nodiscard]] Walked WalkFrames(FrameSearch& search, const Located& first);
 
 } // namespace quaverly::exact

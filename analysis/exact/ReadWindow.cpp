@@ -21,6 +21,7 @@ Bytes Window::from(std::int64_t offset) {
     if (outside || nearEnd) {
         start_ = offset;
         filled_ = file_.readAt(offset, storage_);
+        ++reads_;
         endReached_ =
             filled_ < storage_.size() || start_ + static_cast<std::int64_t>(filled_) >= limit_;
     }

@@ -27,6 +27,9 @@ public:
     // Narrows the range: bytes past the new limit are no longer handed out.
     void limitTo(std::int64_t limit);
 
+    // Counts the reads: bytes handed out before stay valid while it does not change.
+    [[nodiscard]] std::uint64_t reads() const { return reads_; }
+
 private:
     // Enough for the longest single read (a frame's tag fields), so that a read near the end
     // of the window moves the window rather than coming back short.
@@ -38,6 +41,7 @@ private:
     std::int64_t start_ = 0;
     std::size_t filled_ = 0;
     bool endReached_ = false; // the window reaches the limit or the file's end
+    std::uint64_t reads_ = 0;
 };
 
 } // namespace quaverly::exact

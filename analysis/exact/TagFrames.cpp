@@ -2,11 +2,14 @@
 
 #include "HeaderBits.h"
 
+#include <algorithm>
+#include <array>
+#include <string_view>
+
 namespace quaverly::exact {
 namespace {
 
 using namespace header;
-constexpr std::uint8_t kSingleChannel = 3;
 
 // Xing/Info flags, and where the LAME tag keeps encoder delay and padding (12 + 12 bits).
 constexpr std::uint32_t kXingFrames = 0x1;
@@ -18,7 +21,9 @@ constexpr std::size_t kLameDelayOffset = 0x15;
 constexpr std::size_t kLameTagReadSize = kLameDelayOffset + 3;
 // VBRI sits at a fixed place: 32 bytes after the frame header, whatever the channel mode.
 constexpr std::size_t kVbriOffset = kFrameHeaderSize + 32;
+constexpr std::size_t kVbriBytesOffset = 10;
 constexpr std::size_t kVbriFramesOffset = 14;
+constexpr std::size_t kIdSize = 4;
 
 // Bytes of the frame at `offset` within it, or empty when the frame is shorter.
 Bytes FrameBytes(Window& window, const Located& frame, std::size_t offset, std::size_t count) {
@@ -26,6 +31,14 @@ Bytes FrameBytes(Window& window, const Located& frame, std::size_t offset, std::
         return {};
     }
     return window.at(frame.offset + static_cast<std::int64_t>(offset), count);
+}
+
+// Where a Xing/Info id may stand: right after the side information. LAME and FFmpeg put it
+// there even in a CRC-protected frame, as if the CRC were not there (checked against lame -p
+// byte by byte); a writer that counts the CRC puts it two bytes later.
+std::array<std::size_t, 2> XingOffsets(const FrameHeader& frame) {
+    const std::size_t afterSideInfo = kFrameHeaderSize + SideInfoSize(frame);
+    return {afterSideInfo, afterSideInfo + (frame.crc ? kCrcSize : 0)};
 }
 
 // Encoder delay and padding, 12 bits each, from a LAME tag (LAME, or FFmpeg's "Lavf"/"Lavc").
@@ -42,31 +55,32 @@ std::optional<GaplessLength> ReadLameTag(Bytes lameTag) {
     return gapless;
 }
 
-// The "Xing"/"Info" frame sits right after the side information (and the CRC, if any).
 std::optional<TagFrame> ReadXingFrame(Window& window, const Located& frame) {
-    const bool mono = frame.frame.channelModeBits == kSingleChannel;
-    const std::size_t sideInfoSize =
-        frame.frame.versionBits == kVersion1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
-    std::size_t at = kFrameHeaderSize + sideInfoSize + (frame.frame.crc ? 2 : 0);
-    const Bytes id = FrameBytes(window, frame, at, 8);
-    const bool xing = StartsWith(id, "Xing");
-    if (!xing && !StartsWith(id, "Info")) {
-        return std::nullopt;
-    }
-    TagFrame tag;
-    tag.source = xing ? FrameCountSource::Xing : FrameCountSource::Info;
-    const std::uint32_t flags = BigEndian32(id.subspan(4));
-    at += 8;
-    if ((flags & kXingFrames) != 0) {
-        if (const Bytes frames = FrameBytes(window, frame, at, 4); !frames.empty()) {
-            tag.frames = BigEndian32(frames);
+    for (std::size_t at : XingOffsets(frame.frame)) {
+        const Bytes id = FrameBytes(window, frame, at, 8);
+        const bool xing = StartsWith(id, "Xing");
+        if (!xing && !StartsWith(id, "Info")) {
+            continue;
         }
-        at += 4;
+        TagFrame tag;
+        tag.source = xing ? FrameCountSource::Xing : FrameCountSource::Info;
+        const std::uint32_t flags = BigEndian32(id.subspan(4));
+        at += 8;
+        // each present field: frames and bytes (32-bit), table of contents, quality (32-bit)
+        for (const std::uint32_t field : {kXingFrames, kXingBytes}) {
+            if ((flags & field) == 0) {
+                continue;
+            }
+            if (const Bytes value = FrameBytes(window, frame, at, 4); !value.empty()) {
+                (field == kXingFrames ? tag.frames : tag.bytes) = BigEndian32(value);
+            }
+            at += 4;
+        }
+        at += ((flags & kXingToc) != 0 ? kXingTocSize : 0) + ((flags & kXingQuality) != 0 ? 4 : 0);
+        tag.gapless = ReadLameTag(FrameBytes(window, frame, at, kLameTagReadSize));
+        return tag;
     }
-    at += ((flags & kXingBytes) != 0 ? 4 : 0) + ((flags & kXingToc) != 0 ? kXingTocSize : 0) +
-          ((flags & kXingQuality) != 0 ? 4 : 0);
-    tag.gapless = ReadLameTag(FrameBytes(window, frame, at, kLameTagReadSize));
-    return tag;
+    return std::nullopt;
 }
 
 std::optional<TagFrame> ReadVbriFrame(Window& window, const Located& frame) {
@@ -77,8 +91,14 @@ std::optional<TagFrame> ReadVbriFrame(Window& window, const Located& frame) {
     }
     TagFrame tag;
     tag.source = FrameCountSource::Vbri;
+    tag.bytes = BigEndian32(vbri.subspan(kVbriBytesOffset));
     tag.frames = BigEndian32(vbri.subspan(kVbriFramesOffset));
     return tag;
+}
+
+bool HasIdAt(Bytes frameBytes, std::int64_t length, std::size_t at, std::string_view id) {
+    return static_cast<std::int64_t>(at + kIdSize) <= length &&
+           StartsWith(frameBytes.subspan(std::min(at, frameBytes.size())), id);
 }
 
 } // namespace
@@ -91,6 +111,18 @@ std::optional<TagFrame> ReadTagFrame(Window& window, const Located& frame) {
         return xing;
     }
     return ReadVbriFrame(window, frame);
+}
+
+bool IsTagFrame(Bytes frameBytes, const FrameHeader& frame, std::int64_t length) {
+    if (frame.layerBits != kLayerIII) {
+        return false;
+    }
+    for (const std::size_t at : XingOffsets(frame)) {
+        if (HasIdAt(frameBytes, length, at, "Xing") || HasIdAt(frameBytes, length, at, "Info")) {
+            return true;
+        }
+    }
+    return HasIdAt(frameBytes, length, kVbriOffset, "VBRI");
 }
 
 } // namespace quaverly::exact

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExactAnalysis.h"
+#include "FrameHeader.h"
 #include "FrameWalk.h"
 #include "ReadWindow.h"
 
@@ -13,10 +14,15 @@ namespace quaverly::exact {
 struct TagFrame {
     FrameCountSource source = FrameCountSource::EveryFrame;
     std::optional<std::int64_t> frames;
+    std::optional<std::int64_t> bytes;    // the stream's bytes, where the frame gives them
     std::optional<GaplessLength> gapless; // delay and padding only
 };
 
-// The Xing/Info frame (with its LAME tag) or the VBRI frame, when the first frame is one.
+// The Xing/Info frame (with its LAME tag) or the VBRI frame, when the frame is one.
 [[nodiscard]] std::optional<TagFrame> ReadTagFrame(Window& window, const Located& frame);
+
+// True when the frame, whose bytes start the span, is a Xing/Info/VBRI frame: it holds no
+// audio. Cheap enough for every frame of a walk.
+[[nodiscard]] bool IsTagFrame(Bytes frameBytes, const FrameHeader& frame, std::int64_t length);
 
 } // namespace quaverly::exact

@@ -47,6 +47,8 @@ INSTANTIATE_TEST_SUITE_P(
         DecodingCase{"Mpeg1Layer3JointStereoNotHalved", "FF FB 90 64", 4000000, 417, 9592, 249,
                      true},
         DecodingCase{"Mpeg1Layer3PaddingIgnored", "FF FB 92 04", 4000000, 417, 9592, 249, true},
+        DecodingCase{"Mpeg1Layer3SingleChannelNotHalved", "FF FB 90 C4", 4000000, 417, 9592, 249,
+                     true},
         DecodingCase{"Mpeg2JointStereoHalvedOnce", "FF F3 80 64", 4000000, 208, 19231, 500, true},
         DecodingCase{"Mpeg2StereoNotHalved", "FF F3 80 04", 4000000, 417, 9592, 249, true},
         DecodingCase{"Mpeg2DualChannelNotHalved", "FF F3 80 84", 4000000, 417, 9592, 249, true},

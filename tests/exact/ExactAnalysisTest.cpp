@@ -42,25 +42,49 @@ Stream& Vbr40(Stream& stream) {
     return stream.alternate(kL3At128k, 417, kL3At192k, 626, 20);
 }
 
-// The Xing tag LAME writes: all four fields, then its own tag with delay and padding at 0x15.
-ByteString XingAndLame(std::string_view id, std::uint32_t frames, std::string_view delayPadding) {
-    ByteString bytes = Text(id);
-    for (const ByteString& part :
-         {Hex("00 00 00 0F"), testing::BigEndian32(frames), Hex("00 00 53 1D"), ByteString(100, 0),
-          Hex("00 00 00 4E"), Text("LAME3.100"), ByteString(12, 0), Hex(delayPadding)}) {
-        bytes.insert(bytes.end(), part.begin(), part.end());
+// A Xing/Info tag: the fields present (frames, bytes, table of contents, quality), then
+// LAME's own tag with delay and padding at 0x15.
+ByteString XingFields(std::string_view id, std::optional<std::uint32_t> frames,
+                      std::optional<std::uint32_t> bytes, std::string_view delayPadding) {
+    const std::uint32_t flags = (frames ? 0x1 : 0) | (bytes ? 0x2 : 0) | 0x4 | 0x8;
+    ByteString tag = Text(id);
+    const auto add = [&tag](const ByteString& part) {
+        tag.insert(tag.end(), part.begin(), part.end());
+    };
+    add(testing::BigEndian32(flags));
+    if (frames) {
+        add(testing::BigEndian32(*frames));
     }
-    return bytes;
+    if (bytes) {
+        add(testing::BigEndian32(*bytes));
+    }
+    for (const ByteString& part : {ByteString(100, 0), Hex("00 00 00 4E"), Text("LAME3.100"),
+                                   ByteString(12, 0), Hex(delayPadding)}) {
+        add(part);
+    }
+    return tag;
+}
+
+// The Xing tag LAME writes: all four fields. Its byte count takes in the tag frame itself.
+ByteString XingAndLame(std::string_view id, std::uint32_t frames, std::uint32_t bytes,
+                       std::string_view delayPadding) {
+    return XingFields(id, frames, bytes, delayPadding);
 }
 
 // "VBRI", version 1, delay, quality, bytes, frames.
-ByteString Vbri(std::uint32_t frames) {
-    ByteString bytes = Text("VBRI");
+ByteString Vbri(std::uint32_t frames, std::uint32_t bytes) {
+    ByteString tag = Text("VBRI");
     for (const ByteString& part :
-         {Hex("00 01 04 B0 00 4B 00 00 51 84"), testing::BigEndian32(frames)}) {
-        bytes.insert(bytes.end(), part.begin(), part.end());
+         {Hex("00 01 04 B0 00 4B"), testing::BigEndian32(bytes), testing::BigEndian32(frames)}) {
+        tag.insert(tag.end(), part.begin(), part.end());
     }
-    return bytes;
+    return tag;
+}
+
+// A CBR file as lame writes it: an Info frame counting 50 frames, then the 50 frames.
+Stream& InfoCbr50(Stream& stream) {
+    stream.frame(kL3At128k, 417, {{36, XingAndLame("Info", 50, 51 * 417, "24 03 E8")}});
+    return Cbr50(stream);
 }
 
 struct Expected {
@@ -77,7 +101,9 @@ struct Expected {
     bool freeFormat = false;
     std::optional<std::int64_t> gaplessSamples;
     std::optional<std::int64_t> gaplessMilliseconds;
-    std::optional<std::int64_t> audioEnd; // when tags end the file
+    std::optional<std::int64_t> audioEnd;   // when tags end the file
+    std::optional<std::int64_t> frameBytes; // when bytes that are no frame lie in the audio
+    std::int32_t streams = 1;
 
     [[nodiscard]] Expected countedBy(FrameCountSource countSource) const {
         Expected copy = *this;
@@ -98,6 +124,16 @@ struct Expected {
     [[nodiscard]] Expected audioEndingAt(std::int64_t offset) const {
         Expected copy = *this;
         copy.audioEnd = offset;
+        return copy;
+    }
+    [[nodiscard]] Expected withFrameBytes(std::int64_t bytes) const {
+        Expected copy = *this;
+        copy.frameBytes = bytes;
+        return copy;
+    }
+    [[nodiscard]] Expected inStreams(std::int32_t count) const {
+        Expected copy = *this;
+        copy.streams = count;
         return copy;
     }
 };
@@ -152,7 +188,7 @@ const MeasuredCase kMeasuredCases[] = {
     {"VbrWithXingAndLameTag",
      [] {
          Stream s;
-         s.frame(kL3At128k, 417, {{36, XingAndLame("Xing", 40, "24 03 E8")}});
+         s.frame(kL3At128k, 417, {{36, XingAndLame("Xing", 40, 417 + 20860, "24 03 E8")}});
          return Vbr40(s);
      },
      Figures(0x1A1, 40, 46080, 1045, 159709, 44100, 1152, kMpeg1, kLayerIII)
@@ -161,7 +197,7 @@ const MeasuredCase kMeasuredCases[] = {
     {"VbrWithVbri",
      [] {
          Stream s;
-         s.frame(kL3At128k, 417, {{36, Vbri(40)}});
+         s.frame(kL3At128k, 417, {{36, Vbri(40, 417 + 20860)}});
          return Vbr40(s);
      },
      Figures(0x1A1, 40, 46080, 1045, 159709, 44100, 1152, kMpeg1, kLayerIII)
@@ -175,7 +211,7 @@ const MeasuredCase kMeasuredCases[] = {
     {"InfoFrameOfMonoMpeg2AfterNineBytesOfSideInfo",
      [] {
          Stream s;
-         s.frame("FF F3 80 C4", 208, {{13, XingAndLame("Info", 100, "24 05 DC")}});
+         s.frame("FF F3 80 C4", 208, {{13, XingAndLame("Info", 100, 101 * 208, "24 05 DC")}});
          s.frames("FF F3 80 C4", 208, 100);
          return s;
      },
@@ -203,6 +239,23 @@ const MeasuredCase kMeasuredCases[] = {
          return s;
      },
      Figures(0, 100, 57600, 7200, 8000, 8000, 576, kMpeg25, kLayerIII)},
+    {"XingFrameOfMonoMpeg1AfterSeventeenBytesOfSideInfo",
+     [] {
+         Stream s;
+         s.frame("FF FB 90 C4", 417, {{21, XingAndLame("Xing", 40, 417 + 20860, "24 03 E8")}});
+         s.alternate("FF FB 90 C4", 417, "FF FB B0 C4", 626, 20);
+         return s;
+     },
+     Figures(0x1A1, 40, 46080, 1045, 159709, 44100, 1152, kMpeg1, kLayerIII)
+         .countedBy(FrameCountSource::Xing)
+         .gaplessOf(46080 - 576 - 1000, 1009)},
+    {"Mpeg2LayerIIFrameIs144TimesTheBitRateOverTheRate",
+     [] {
+         Stream s;
+         s.frames("FF F5 80 04", 417, 50);
+         return s;
+     },
+     Figures(0, 50, 57600, 2612, 63853, 22050, 1152, kMpeg2, kLayerII)},
     {"LayerIIAt48000",
      [] {
          Stream s;
@@ -251,14 +304,14 @@ const MeasuredCase kMeasuredCases[] = {
          s.frames(kL3At128k, 417, 25).zeros(37).frames(kL3At128k, 417, 25);
          return s;
      },
-     Figures(0, 50, 57600, 1306, 127933, 44100, 1152, kMpeg1, kLayerIII)},
+     Figures(0, 50, 57600, 1306, 127706, 44100, 1152, kMpeg1, kLayerIII).withFrameBytes(20850)},
     {"LastFrameCutShortIsNotCounted",
      [] {
          Stream s;
          Cbr50(s).hex(kL3At128k).zeros(196);
          return s;
      },
-     Figures(0, 50, 57600, 1306, 128931, 44100, 1152, kMpeg1, kLayerIII)},
+     Figures(0, 50, 57600, 1306, 127706, 44100, 1152, kMpeg1, kLayerIII).withFrameBytes(20850)},
     {"ApeTagWithHeaderThenId3v1AtTheEnd",
      [] {
          Stream s;
@@ -279,6 +332,216 @@ const MeasuredCase kMeasuredCases[] = {
          return s;
      },
      Figures(0, 50, 57600, 1306, 127706, 44100, 1152, kMpeg1, kLayerIII).audioEndingAt(20850)},
+};
+
+// A Xing/Info/VBRI count is taken only when the file agrees with it; otherwise every frame is
+// walked, and a gapless length is given only when the count and the walk agree.
+const MeasuredCase kTagFrameCountCases[] = {
+    {"AgreeingInfoCountIsTaken",
+     [] {
+         Stream s;
+         return InfoCbr50(s);
+     },
+     Cbr50At(0x1A1).countedBy(FrameCountSource::Info).gaplessOf(57600 - 576 - 1000, 1270)},
+    {"PartialDownloadKeepsTheWholeFilesCount",
+     [] {
+         Stream s;
+         s.frame(kL3At128k, 417, {{36, XingAndLame("Info", 100, 101 * 417, "24 03 E8")}});
+         return s.frames(kL3At128k, 417, 40);
+     },
+     Figures(0x1A1, 40, 46080, 1045, 127706, 44100, 1152, kMpeg1, kLayerIII)},
+    {"FileCutInHalfKeepsTheWholeFilesCount",
+     [] {
+         Stream s;
+         s.frame(kL3At128k, 417, {{36, XingAndLame("Xing", 40, 417 + 20860, "24 03 E8")}});
+         return s.alternate(kL3At128k, 417, kL3At192k, 626, 10);
+     },
+     Figures(0x1A1, 20, 23040, 522, 159709, 44100, 1152, kMpeg1, kLayerIII)},
+    {"TwoFilesJoinedCountBothAndNotTheSecondInfoFrame",
+     [] {
+         Stream s;
+         InfoCbr50(s);
+         return InfoCbr50(s);
+     },
+     Figures(0x1A1, 100, 115200, 2612, 127706, 44100, 1152, kMpeg1, kLayerIII)
+         .withFrameBytes(100 * 417)},
+    {"XingCountOfAllOnesInAOneFrameFile",
+     [] {
+         Stream s;
+         s.frame(kL3At128k, 417, {{36, XingAndLame("Xing", 0xFFFFFFFF, 834, "24 03 E8")}});
+         return s.frames(kL3At128k, 417);
+     },
+     Figures(0x1A1, 1, 1152, 26, 127706, 44100, 1152, kMpeg1, kLayerIII)},
+    {"VbriCountOfAllOnesInAOneFrameFile",
+     [] {
+         Stream s;
+         s.frame(kL3At128k, 417, {{36, Vbri(0xFFFFFFFF, 834)}});
+         return s.frames(kL3At128k, 417);
+     },
+     Figures(0x1A1, 1, 1152, 26, 127706, 44100, 1152, kMpeg1, kLayerIII)},
+    {"InfoCountOfOneBeforeAHundredFrames",
+     [] {
+         Stream s;
+         s.frame(kL3At128k, 417, {{36, XingAndLame("Info", 1, 101 * 417, "24 03 E8")}});
+         return s.frames(kL3At128k, 417, 100);
+     },
+     Figures(0x1A1, 100, 115200, 2612, 127706, 44100, 1152, kMpeg1, kLayerIII)},
+    {"XingWithoutAByteCountIsWalkedAndKeepsItsGaplessLength",
+     [] {
+         Stream s;
+         s.frame(kL3At128k, 417, {{36, XingFields("Xing", 40, std::nullopt, "24 03 E8")}});
+         return Vbr40(s);
+     },
+     Figures(0x1A1, 40, 46080, 1045, 159709, 44100, 1152, kMpeg1, kLayerIII)
+         .gaplessOf(46080 - 576 - 1000, 1009)},
+};
+
+// A change of sampling rate, version, layer or channels does not end the audio: the length is
+// the sum of every frame's own, and the file is said to hold more than one stream.
+const MeasuredCase kStreamChangeCases[] = {
+    {"MonoSpotAt22050BeforeA44100Programme",
+     [] {
+         Stream s;
+         s.frames("FF F3 80 C4", 208, 20);
+         return Cbr50(s);
+     },
+     Figures(0, 70, 20 * 576 + 57600, 1829, 109419, 22050, 576, kMpeg2, kLayerIII).inStreams(2)},
+    {"At44100ThenAt48000",
+     [] {
+         Stream s;
+         Cbr50(s);
+         return s.frames("FF FB 94 64", 384, 50);
+     },
+     Figures(0, 100, 115200, 2506, 127847, 44100, 1152, kMpeg1, kLayerIII).inStreams(2)},
+    {"LayerIIThenLayerIII",
+     [] {
+         Stream s;
+         s.frames("FF FD A4 04", 576, 20);
+         return Cbr50(s);
+     },
+     Figures(0, 70, 70 * 1152, 1786, 144984, 48000, 1152, kMpeg1, kLayerII).inStreams(2)},
+    {"MonoThenStereoAtOneRate",
+     [] {
+         Stream s;
+         s.frames("FF FB 90 C4", 417, 25);
+         return s.frames(kL3At128k, 417, 25);
+     },
+     Cbr50At(0).inStreams(2)},
+};
+
+// lame -p writes its Info frame right after the side information, as if there were no CRC.
+// Header, CRC-protected frame, where the tag starts, frame length.
+const MeasuredCase kCrcCases[] = {
+    {"Mpeg1Stereo",
+     [] {
+         Stream s;
+         s.frame("FF FA 90 64", 417, {{36, XingAndLame("Info", 50, 51 * 417, "24 03 E8")}});
+         return s.frames("FF FA 90 64", 417, 50);
+     },
+     Cbr50At(0x1A1).countedBy(FrameCountSource::Info).gaplessOf(57600 - 576 - 1000, 1270)},
+    {"Mpeg1Mono",
+     [] {
+         Stream s;
+         s.frame("FF FA 90 C4", 417, {{21, XingAndLame("Info", 50, 51 * 417, "24 03 E8")}});
+         return s.frames("FF FA 90 C4", 417, 50);
+     },
+     Cbr50At(0x1A1).countedBy(FrameCountSource::Info).gaplessOf(57600 - 576 - 1000, 1270)},
+    {"Mpeg2Stereo",
+     [] {
+         Stream s;
+         s.frame("FF F2 80 64", 208, {{21, XingAndLame("Info", 50, 51 * 208, "24 03 E8")}});
+         return s.frames("FF F2 80 64", 208, 50);
+     },
+     Figures(0xD0, 50, 28800, 1306, 63700, 22050, 576, kMpeg2, kLayerIII)
+         .countedBy(FrameCountSource::Info)
+         .gaplessOf(28800 - 576 - 1000, 1235)},
+    {"Mpeg2Mono",
+     [] {
+         Stream s;
+         s.frame("FF F2 80 C4", 208, {{13, XingAndLame("Info", 50, 51 * 208, "24 03 E8")}});
+         return s.frames("FF F2 80 C4", 208, 50);
+     },
+     Figures(0xD0, 50, 28800, 1306, 63700, 22050, 576, kMpeg2, kLayerIII)
+         .countedBy(FrameCountSource::Info)
+         .gaplessOf(28800 - 576 - 1000, 1235)},
+    {"TagAfterTheCrcAsAWriterCountingItPutsIt",
+     [] {
+         Stream s;
+         s.frame("FF FA 90 64", 417, {{38, XingAndLame("Info", 50, 51 * 417, "24 03 E8")}});
+         return s.frames("FF FA 90 64", 417, 50);
+     },
+     Cbr50At(0x1A1).countedBy(FrameCountSource::Info).gaplessOf(57600 - 576 - 1000, 1270)},
+};
+
+// UTF-16 text "T\xFF\xFEst" around three Layer I headers that confirm one another.
+ByteString TagTextWithLayerIFrames() {
+    Stream text;
+    text.hex("54 49 54 32 00 00 03 AB 00 00 01").frames("FF FF 90 04", 312, 3);
+    return text.data();
+}
+
+// Tags found by the search for the audio are skipped whole, wherever they stand; no frame is
+// ever taken from inside one.
+const MeasuredCase kTagCases[] = {
+    {"TagAfterAnHttpHeaderWithFramesInItsText",
+     [] {
+         Stream s;
+         s.bytes(Text("HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\n\r\n"));
+         s.id3v2(1000, 0, TagTextWithLayerIFrames());
+         return Cbr50(s);
+     },
+     Cbr50At(45 + 10 + 1000)},
+    {"TagAfterZeroBytesWithFramesInItsText",
+     [] {
+         Stream s;
+         s.zeros(5).id3v2(1000, 0, TagTextWithLayerIFrames());
+         return Cbr50(s);
+     },
+     Cbr50At(5 + 10 + 1000)},
+    {"TagWithAFooterHoldingTwoConfirmableFrames",
+     [] {
+         Stream s;
+         Stream inside;
+         inside.frames(kL3At128k, 417, 2);
+         s.id3v2(900, 0x10, inside.data());
+         return Cbr50(s);
+     },
+     Cbr50At(10 + 900 + 10)},
+    {"TagSizePastTheEndIsReadFromAfterItsHeader",
+     [] {
+         Stream s;
+         s.hex("49 44 33 03 00 00 7F 7F 7F 7F");
+         return Cbr50(s);
+     },
+     Cbr50At(10)},
+    {"FooterCountsInTheTagSizeThatRunsPastTheEnd",
+     [] {
+         Stream s;
+         s.hex("49 44 33 04 00 10 00 01 22 6D"); // 20845 bytes and a footer: 5 bytes too many
+         return Cbr50(s);
+     },
+     Cbr50At(10)},
+    {"Lyrics3v1BeforeId3v1",
+     [] {
+         Stream s;
+         Cbr50(s).bytes(Text("LYRICSBEGIN")).bytes(ByteString(300, 'a')).bytes(Text("LYRICSEND"));
+         return s.bytes(Text("TAG")).zeros(125);
+     },
+     Cbr50At(0).audioEndingAt(20850)},
+    {"Lyrics3v2BeforeId3v1",
+     [] {
+         Stream s;
+         Cbr50(s).bytes(Text("LYRICSBEGIN")).bytes(Text("LYR00300")).bytes(ByteString(300, 'a'));
+         s.bytes(Text("000319LYRICS200"));
+         return s.bytes(Text("TAG")).zeros(125);
+     },
+     Cbr50At(0).audioEndingAt(20850)},
+    {"ZeroBytesAfterTheLastFrameAreNoAudio",
+     [] {
+         Stream s;
+         return s.frames(kL3At128k, 417, 20).zeros(100 * 1024);
+     },
+     Figures(0, 20, 23040, 522, 127706, 44100, 1152, kMpeg1, kLayerIII).withFrameBytes(20 * 417)},
 };
 
 class Measured : public ::testing::TestWithParam<MeasuredCase> {};
@@ -311,10 +574,20 @@ TEST_P(Measured, GivesTheExactFigures) {
     const auto fileSize = static_cast<std::int64_t>(std::filesystem::file_size(file));
     EXPECT_EQ(result.audioEnd, e.audioEnd.value_or(fileSize));
     EXPECT_EQ(result.audioBytes, result.audioEnd - result.firstFrameOffset);
+    EXPECT_EQ(result.frameBytes, e.frameBytes.value_or(result.audioBytes));
+    EXPECT_EQ(result.streams, e.streams);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Measured, ::testing::ValuesIn(kMeasuredCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+const auto kCaseName = [](const auto& info) {
+    return std::string(info.param.name);
+};
+INSTANTIATE_TEST_SUITE_P(Files, Measured, ::testing::ValuesIn(kMeasuredCases), kCaseName);
+INSTANTIATE_TEST_SUITE_P(TagFrameCounts, Measured, ::testing::ValuesIn(kTagFrameCountCases),
+                         kCaseName);
+INSTANTIATE_TEST_SUITE_P(StreamChanges, Measured, ::testing::ValuesIn(kStreamChangeCases),
+                         kCaseName);
+INSTANTIATE_TEST_SUITE_P(CrcProtected, Measured, ::testing::ValuesIn(kCrcCases), kCaseName);
+INSTANTIATE_TEST_SUITE_P(Tags, Measured, ::testing::ValuesIn(kTagCases), kCaseName);
 
 struct FailureCase {
     const char* name;
@@ -362,11 +635,20 @@ const FailureCase kFailureCases[] = {
          return Written(f, s);
      },
      ExactOutcome::NoAudio},
-    {"TagSizeBeyondTheFile",
+    {"FreeFormatFramesOfThreeBytes",
      [](const TempFolder& f) {
          Stream s;
-         s.hex("49 44 33 03 00 00 7F 7F 7F 7F");
-         return Written(f, Cbr50(s));
+         for (int i = 0; i < 3000; ++i) {
+             s.hex("FF FB 00");
+         }
+         return Written(f, s);
+     },
+     ExactOutcome::NoAudio},
+    {"FreeFormatFramesShorterThanTheShortestTheLayerAllows",
+     [](const TempFolder& f) {
+         Stream s;
+         s.frames("FF FB 00 64", 100, 30); // 32 kbit/s at 44100 Hz would be 104 bytes
+         return Written(f, s);
      },
      ExactOutcome::NoAudio},
     {"MissingFile", [](const TempFolder& f) { return f / "missing.mp3"; },
@@ -390,17 +672,17 @@ TEST_P(Failing, SaysWhyWithoutThrowing) {
 INSTANTIATE_TEST_SUITE_P(Files, Failing, ::testing::ValuesIn(kFailureCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(XingFrame, CountIsTakenOverTheFramesThatFollow) {
+TEST(ZeroTail, ASparseHundredMegabytesAfterTheFramesAddNothingToTheBitRate) {
     TempFolder folder;
-    const std::string file = folder / "claims.mp3";
+    const std::string file = folder / "sparse.mp3";
     Stream s;
-    s.frame(kL3At128k, 417, {{36, XingAndLame("Xing", 1000, "24 03 E8")}});
-    Vbr40(s).write(file);
+    s.frames(kL3At128k, 417, 20).write(file);
+    std::filesystem::resize_file(file, 20 * 417 + 100 * 1024 * 1024);
 
     const ExactResult result = ExactAnalysis().analyse(file);
-    EXPECT_EQ(result.frames, 1000);
-    EXPECT_EQ(result.milliseconds, 26122);
-    EXPECT_EQ(result.source, FrameCountSource::Xing);
+    EXPECT_EQ(result.frames, 20);
+    EXPECT_EQ(result.frameBytes, 20 * 417);
+    EXPECT_EQ(result.averageBitRate, 127706);
 }
 
 TEST(XingFrame, WithoutAFrameCountTheFramesAfterItAreWalked) {

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QString>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -140,9 +141,54 @@ TEST(ExactJson, AddsAnExactObjectAndLeavesEveryOtherKeyAsItWas) {
                                  R"("samples":46080,"samplesPerFrame":1152,"sampleRate":44100,)"
                                  R"("version":"MPEG-1.0","layer":"Layer III","freeFormat":false,)"
                                  R"("frameCountSource":"Xing","averageBitRate":159709,)"
-                                 R"("firstFrameOffset":417,"audioBytes":20860,"gapless":)"
+                                 R"("firstFrameOffset":417,"audioBytes":20860,"frameBytes":20860,)"
+                                 R"("streams":1,"gapless":)"
                                  R"({"encoderDelay":576,"encoderPadding":1000,"samples":44504,)"
                                  R"("milliseconds":1009}})"));
+}
+
+// A 22050 Hz single-channel spot of 20 frames before a 44100 Hz programme of 50.
+std::string WriteSpotAndProgrammeFile(const TempFolder& folder) {
+    Stream s;
+    s.frames("FF F3 80 C4", 208, 20);
+    const std::string file = folder / "spot.mp3";
+    Cbr50(s).write(file);
+    return file;
+}
+
+TEST(ExactText, SaysWhenTheFileHoldsMoreThanOneStream) {
+    TempFolder folder;
+    const std::string file = WriteSpotAndProgrammeFile(folder);
+
+    const Outcome run = Report({"--exact", file});
+    ASSERT_TRUE(run.finished);
+    const std::string lines = "Exact length: 0:01.829 (1829 ms)\n"
+                              "Exact frames: 70 x 576 samples at 22050 Hz, MPEG-2.0 Layer III "
+                              "(counted frame by frame)\n"
+                              "Streams: 2 (the file holds more than one stream; the line above "
+                              "names the first)\n"
+                              "Average bit rate: 109,419 bit/s\n"
+                              "First frame at: 0x0 (byte 0)\n\n";
+    ASSERT_GE(run.out.size(), std::string(lines).size());
+    EXPECT_EQ(run.out.substr(run.out.size() - std::string(lines).size()), lines);
+}
+
+TEST(ExactJson, CountsTheStreamsAndStaysValid) {
+    TempFolder folder;
+    const std::string file = WriteSpotAndProgrammeFile(folder);
+
+    const Outcome run = Report({"--json", "--exact", file});
+    ASSERT_TRUE(run.finished);
+    QJsonParseError error{};
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromStdString(run.out), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << run.out;
+    const QJsonObject exact = document.object().value(QStringLiteral("exact")).toObject();
+    EXPECT_EQ(exact.value(QStringLiteral("streams")).toInt(), 2);
+    EXPECT_EQ(exact.value(QStringLiteral("frames")).toInt(), 70);
+    EXPECT_EQ(exact.value(QStringLiteral("milliseconds")).toInt(), 1829);
+    EXPECT_EQ(exact.value(QStringLiteral("sampleRate")).toInt(), 22050);
+    EXPECT_EQ(exact.value(QStringLiteral("frameBytes")).toInt(), 20 * 208 + 20850);
 }
 
 TEST(ExactJson, GivesOnlyTheOutcomeOfAFileWithoutAudio) {

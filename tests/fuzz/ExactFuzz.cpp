@@ -1,0 +1,70 @@
+// libFuzzer target: the exact analysis of one whole file, the input being the file. It is put in
+// an in-memory file so that the analysis reads it through the same calls as a file on disk: its
+// untrusted sizes (ID3v2, APE, Lyrics3, Xing/VBRI fields, free-format distances) all come from
+// the input. Any broken invariant traps, so the fuzzer keeps the input; -timeout catches inputs
+// that take long.
+
+#include "ExactAnalysis.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+using quaverly::ExactOutcome;
+using quaverly::ExactResult;
+using quaverly::FrameCountSource;
+
+// The shortest frame any table allows: MPEG-2 Layer III at 8 kbit/s and 24 kHz.
+constexpr std::int64_t kShortestFrame = 24;
+
+void Check(bool condition) {
+    if (!condition) {
+        __builtin_trap();
+    }
+}
+
+void CheckMeasured(const ExactResult& r, std::int64_t size) {
+    Check(r.frames > 0 && r.streams >= 1);
+    Check(r.firstFrameOffset >= 0 && r.firstFrameOffset < r.audioEnd && r.audioEnd <= size);
+    Check(r.audioBytes == r.audioEnd - r.firstFrameOffset);
+    Check(r.frameBytes > 0 && r.frameBytes <= r.audioBytes);
+    Check(r.samples >= r.frames * 384 && r.samples <= r.frames * 1152);
+    // Each frame lasts between 384 samples at 48 kHz and 1152 at 8 kHz.
+    Check(r.milliseconds >= r.frames * 8 - 1 && r.milliseconds <= r.frames * 144 + 1);
+    Check(r.averageBitRate >= 0);
+    if (r.source == FrameCountSource::EveryFrame) {
+        Check(r.frameBytes >= r.frames * kShortestFrame);
+    } else {
+        // A count is only taken when the audio holds that many frames of one stream.
+        Check(r.streams == 1 && r.frames * kShortestFrame <= r.audioBytes);
+    }
+    if (r.gapless) {
+        Check(r.streams == 1 && r.gapless->samples >= 0 && r.gapless->samples <= r.samples);
+        Check(r.gapless->encoderDelay >= 0 && r.gapless->encoderDelay < 4096);
+        Check(r.gapless->encoderPadding >= 0 && r.gapless->encoderPadding < 4096);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const int descriptor = memfd_create("quaverly-exact-fuzz", 0);
+    static const std::string path = "/proc/self/fd/" + std::to_string(descriptor);
+    static quaverly::ExactAnalysis analysis; // re-used, as a batch run re-uses its one analysis
+    Check(descriptor >= 0);
+    Check(ftruncate(descriptor, 0) == 0);
+    Check(size == 0 || pwrite(descriptor, data, size, 0) == static_cast<ssize_t>(size));
+
+    const ExactResult result = analysis.analyse(path);
+    Check(result.outcome != ExactOutcome::CannotRead);
+    if (result.outcome == ExactOutcome::NoAudio) {
+        Check(result.frames == 0 && result.milliseconds == 0);
+        return 0;
+    }
+    CheckMeasured(result, static_cast<std::int64_t>(size));
+    return 0;
+}

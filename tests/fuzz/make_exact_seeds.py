@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Writes the seed files of the exact analysis's fuzz target into the folder given.
+
+Each seed is a small whole file that reaches one branch of the analysis: tag frames the file
+agrees or disagrees with, CRC-protected and single-channel tag frames, changes of stream, tags
+before, inside and after the audio, free format, and bytes that only look like audio. Frames are
+kept short (8 to 64 kbit/s) so that the fuzzer's inputs stay small.
+"""
+import sys
+from pathlib import Path
+
+MONO22_8K = "FF F3 10 C4"  # MPEG-2 Layer III, 22050 Hz, 8 kbit/s, single channel: 26 bytes
+MONO22_64K = "FF F3 80 C4"  # the same at 64 kbit/s: 208 bytes, room for a tag frame
+CRC22_64K = "FF F2 80 C4"  # the same with a CRC
+MONO32 = "FF FB 58 C4"  # MPEG-1 Layer III, 32000 Hz, 64 kbit/s, single channel: 288 bytes
+LAYER1 = "FF FF 10 04"  # MPEG-1 Layer I, 44100 Hz, 32 kbit/s: 32 bytes
+LAYER2 = "FF F5 10 04"  # MPEG-2 Layer II, 22050 Hz, 8 kbit/s: 52 bytes
+FREE = "FF F3 00 C4"  # MPEG-2 Layer III free format, single channel
+
+
+def frame(header, length, inside=b"", at=0):
+    body = bytearray(bytes.fromhex(header) + bytes(length - 4))
+    if at + len(inside) > length:
+        raise ValueError("bytes placed past the end of the frame")
+    body[at:at + len(inside)] = inside
+    return bytes(body)
+
+
+def be32(value):
+    return value.to_bytes(4, "big")
+
+
+def xing(ident, frames, size, lame=True):
+    tag = ident + be32(0x0F) + be32(frames) + be32(size) + bytes(100) + be32(0)
+    if lame:
+        tag += b"LAME3.100" + bytes(12) + bytes.fromhex("24 03 E8")
+    return tag
+
+
+def id3v2(body, flags=0, size=None):
+    size = len(body) if size is None else size
+    syncsafe = bytes([(size >> 21) & 127, (size >> 14) & 127, (size >> 7) & 127, size & 127])
+    tag = b"ID3\x04\x00" + bytes([flags]) + syncsafe + body
+    if flags & 0x10:
+        tag += b"3DI\x04\x00" + bytes([flags]) + syncsafe
+    return tag
+
+
+def info_file(count, frames, header=MONO22_64K, at=13, ident=b"Info"):
+    audio = frame(MONO22_8K, 26) * frames
+    size = 208 + len(audio)
+    return frame(header, 208, xing(ident, count, size), at) + audio
+
+
+def seeds():
+    audio = frame(MONO22_8K, 26) * 20
+    ape_items = b"APETAGEX" + (2000).to_bytes(4, "little")
+    v1 = b"TAG" + bytes(125)
+    lyrics2 = b"LYRICSBEGIN" + b"IND00003110" + b"LYR00005hello"
+    yield "info-trusted", info_file(20, 20)
+    yield "info-crc-lame-place", info_file(20, 20, CRC22_64K, 13)
+    yield "info-crc-after-crc", info_file(20, 20, CRC22_64K, 15)
+    yield "info-partial", info_file(60, 20)
+    yield "info-count-one", info_file(1, 20)
+    yield "info-count-ffffffff", info_file(0xFFFFFFFF, 1)
+    yield "joined", info_file(20, 20) + info_file(20, 20)
+    yield "xing-mpeg1-mono", frame(MONO32, 288, xing(b"Xing", 10, 3168), 21) + frame(
+        MONO32, 288) * 10
+    vbri = b"VBRI" + bytes.fromhex("0001 04B0 004B") + be32(3168) + be32(10)
+    yield "vbri", frame(MONO32, 288, vbri, 36) + frame(MONO32, 288) * 10
+    yield "stream-change", audio + frame(MONO32, 288) * 10 + frame(LAYER2, 52) * 5
+    yield "layer1-layer2", frame(LAYER1, 32) * 10 + frame(LAYER2, 52) * 10
+    in_tag = b"TIT2" + be32(3 * 32 + 3) + b"\x00\x00\x01" + frame(LAYER1, 32) * 3
+    yield "tag-after-junk", b"HTTP/1.1 200 OK\r\n\r\n" + id3v2(in_tag) + audio
+    yield "tag-with-footer", id3v2(frame(MONO22_8K, 26) * 2, 0x10) + audio
+    yield "tag-past-the-end", b"ID3\x03\x00\x00\x7f\x7f\x7f\x7f" + audio
+    yield "lyrics3v1", audio + b"LYRICSBEGIN" + b"words" * 20 + b"LYRICSEND" + v1
+    yield "lyrics3v2", audio + lyrics2 + b"%06dLYRICS200" % len(lyrics2) + v1
+    yield "ape-and-id3v1", audio + ape_items + bytes.fromhex(
+        "48 00 00 00 01 00 00 00 00 00 00 A0") + bytes(48) + ape_items + bytes.fromhex(
+        "48 00 00 00 01 00 00 00 00 00 00 80") + bytes(8) + v1
+    yield "appended-id3v2", audio + id3v2(b"", 0x10) * 8
+    yield "free-format", (frame(FREE, 60) + frame("FF F3 02 C4", 61)) * 8
+    yield "free-format-too-short", b"\xff\xfb\x00" * 700
+    yield "zeros-after", audio + bytes(2000)
+    yield "junk-between", audio + bytes(37) + audio + frame(MONO22_8K, 26)[:10]
+
+
+def main():
+    folder = Path(sys.argv[1])
+    folder.mkdir(parents=True, exist_ok=True)
+    for name, data in seeds():
+        (folder / name).write_bytes(data)
+
+
+if __name__ == "__main__":
+    main()
