@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace quaverly::cli {
 namespace {
@@ -21,6 +23,19 @@ std::vector<std::string> NativePositionals(const QStringList& positionals, int a
         }
     }
     return paths;
+}
+
+// A whole number from 1 to kMostJobs, in plain decimal digits.
+std::optional<std::size_t> JobCount(const QString& text) {
+    bool isNumber = false;
+    const qulonglong count = text.toULongLong(&isNumber);
+    const bool digitsOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    });
+    if (!isNumber || !digitsOnly || count < 1 || count > kMostJobs) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(count);
 }
 
 } // namespace
@@ -46,7 +61,15 @@ ParseResult ParseCommandLine(int argc, char** argv) {
                        "gapless length (where a LAME tag gives them) leaves out the encoder's "
                        "delay and padding. The report and its keys stay as they are, and the "
                        "exit status still follows the report's verdict."));
-    parser.addOptions({json, totals, recursive, exact});
+    const QCommandLineOption jobs(
+        QStringLiteral("jobs"),
+        QStringLiteral("Analyse up to N files at once (1 to %1, default %2). The output is the "
+                       "same whatever N: more files in flight make a cold cache, a spinning disk "
+                       "or a network share answer sooner.")
+            .arg(kMostJobs)
+            .arg(kDefaultJobs),
+        QStringLiteral("N"));
+    parser.addOptions({json, totals, recursive, exact, jobs});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("A file or a folder."),
@@ -86,6 +109,16 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     result.options.totals = parser.isSet(totals);
     result.options.recursive = parser.isSet(recursive);
     result.options.exact = parser.isSet(exact);
+    if (parser.isSet(jobs)) {
+        const std::optional<std::size_t> count = JobCount(parser.value(jobs));
+        if (!count) {
+            result.outcome = ParseOutcome::UsageError;
+            result.exitCode = 2;
+            result.message = "--jobs takes a whole number from 1 to " + std::to_string(kMostJobs);
+            return result;
+        }
+        result.options.jobs = *count;
+    }
     result.options.paths = NativePositionals(positionals, argc, argv);
     return result;
 }

@@ -1,15 +1,22 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace quaverly::cli {
 
+// Files analysed at once. The threads wait on the storage, not on the processor: a disk or a
+// share answers several requests in flight faster than one after the other, whatever the cores.
+constexpr std::size_t kDefaultJobs = 16;
+constexpr std::size_t kMostJobs = 64;
+
 struct Options {
     bool json = false;
     bool totals = false;
     bool recursive = false;
-    bool exact = false;             // add the standards-exact analysis to every output
+    bool exact = false; // add the standards-exact analysis to every output
+    std::size_t jobs = kDefaultJobs;
     std::vector<std::string> paths; // native bytes, exactly as given
 };
 

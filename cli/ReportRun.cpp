@@ -3,6 +3,7 @@
 #include "ExactAnalysis.h"
 #include "ExactText.h"
 #include "FileCollection.h"
+#include "FileJobs.h"
 #include "FileReport.h"
 #include "FolderTotals.h"
 #include "JsonRecord.h"
@@ -51,18 +52,17 @@ int RunReport(const Options& options, const Separators& separators, const Stream
 
     clsMP3time analyser;
     FolderTotals totals;
-    ExactAnalysis exactAnalysis;
+    FileJobs analyses(collection.files, options.exact, options.jobs);
     ExactTotals exactTotals;
     const std::size_t total = collection.files.size();
     for (std::size_t i = 0; i < total; ++i) {
-        analyser.FileName(collection.files[i]);
-        const bool verdict = analyser.refresh();
+        const FileAnalysis& file = analyses.next();
+        analyser = file.analyser; // the totals' time text takes the last one, as the window does
+        const bool verdict = file.verdict;
         allTrue = allTrue && verdict;
         totals.add(analyser);
-        // The exact analysis only adds figures: the verdict above stays the report's.
-        std::optional<ExactResult> exact;
-        if (options.exact) {
-            exact = exactAnalysis.analyse(collection.files[i]);
+        const std::optional<ExactResult>& exact = file.exact;
+        if (exact) {
             exactTotals.add(*exact);
         }
         if (options.json) {
