@@ -57,17 +57,23 @@ public:
             return slot;
         }
         std::unique_lock lock(mutex_);
-        if (consumed_ > 0) {
-            states_[(consumed_ - 1) % slots_.size()] = State{};
-            if (idleWorkers_ > 0) {
-                roomFreed_.notify_one();
-            }
-        }
         const std::size_t index = consumed_++;
+        if (index > 0) {
+            states_[(index - 1) % slots_.size()] = State{}; // its slot may be filled again
+        }
+        // Waking a thread for every freed slot would cost more than it brings: idle threads are
+        // woken once a quarter of the slots is free, and fill them at once; or when the awaited
+        // result is not even begun.
+        const std::size_t room = consumedBefore() + slots_.size() - claimed_;
+        if (idleWorkers_ > 0 && claimed_ < count_ &&
+            (room >= std::max<std::size_t>(slots_.size() / 4, 1) || claimed_ <= index)) {
+            roomFreed_.notify_all();
+        }
         State& state = states_[index % slots_.size()];
-        ++waitingConsumers_;
+        awaited_ = index;
+        consumerWaits_ = true;
         resultReady_.wait(lock, [&state] { return state.done; });
-        --waitingConsumers_;
+        consumerWaits_ = false;
         if (state.failure) {
             std::rethrow_exception(std::exchange(state.failure, nullptr));
         }
@@ -106,7 +112,7 @@ private:
             State& state = states_[index % slots_.size()];
             state.done = true;
             state.failure = std::move(failure);
-            if (waitingConsumers_ > 0) {
+            if (consumerWaits_ && index == awaited_) {
                 resultReady_.notify_one();
             }
         }
@@ -125,7 +131,8 @@ private:
     std::size_t claimed_ = 0;  // the indices handed to a thread so far
     std::size_t consumed_ = 0; // the indices next() has returned so far
     std::size_t idleWorkers_ = 0;
-    std::size_t waitingConsumers_ = 0;
+    std::size_t awaited_ = 0; // the index the consumer waits for, while consumerWaits_
+    bool consumerWaits_ = false;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
