@@ -8,10 +8,14 @@
 // the labels' texts, the pump and the painting, by running the loop again with the window's own
 // labels and the pump, each part on its own.
 //
-// Usage: quaverly-window-bench [--runs N] [--breakdown] FOLDER
+// With --drop-caches the page cache is dropped before every run of the window and of the bare
+// loop (root on Linux only): a first run over a library, on a cold cache.
+//
+// Usage: quaverly-window-bench [--runs N] [--breakdown] [--drop-caches] FOLDER
 // Prints human-readable lines, then one line "RESULT files=... window_seconds=...
 // loop_seconds=..." with the best time of each.
 
+#include "DropCaches.h"
 #include "EventPump.h"
 #include "FileListBox.h"
 #include "FolderListing.h"
@@ -42,7 +46,8 @@ double SecondsSince(Clock::time_point start) {
 }
 
 int Usage() {
-    std::fputs("usage: quaverly-window-bench [--runs N] [--breakdown] FOLDER\n", stderr);
+    std::fputs("usage: quaverly-window-bench [--runs N] [--breakdown] [--drop-caches] FOLDER\n",
+               stderr);
     return 2;
 }
 
@@ -115,6 +120,7 @@ bool WaitUntilExposed(QWidget& window) {
 int main(int argc, char** argv) {
     int runs = 5;
     bool breakdown = false;
+    bool cold = false;
     std::string folder;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
@@ -122,6 +128,8 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (argument == "--breakdown") {
             breakdown = true;
+        } else if (argument == "--drop-caches") {
+            cold = true;
         } else if (folder.empty() && !argument.empty() && argument.front() != '-') {
             folder = argument;
         } else {
@@ -165,6 +173,10 @@ int main(int argc, char** argv) {
     // One warm-up run, then the timed ones; the best counts.
     double windowBest = std::numeric_limits<double>::infinity();
     for (int run = 0; run <= runs; ++run) {
+        if (cold && !DropCaches()) {
+            std::fputs("quaverly-window-bench: cannot drop the page cache\n", stderr);
+            return 1;
+        }
         const auto start = Clock::now();
         button->click();
         const double seconds = SecondsSince(start);
@@ -183,6 +195,10 @@ int main(int argc, char** argv) {
     std::string loopTime;
     std::string loopSize;
     for (int run = 0; run <= runs; ++run) {
+        if (cold && !DropCaches()) {
+            std::fputs("quaverly-window-bench: cannot drop the page cache\n", stderr);
+            return 1;
+        }
         const double seconds = TimeBareLoop(folder, loopTime, loopSize);
         if (run > 0) {
             loopBest = std::min(loopBest, seconds);

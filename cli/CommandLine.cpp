@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
+#include <optional>
 
 namespace quaverly::cli {
 namespace {
@@ -32,6 +34,19 @@ ParseResult UsageError(const std::string& message) {
     result.outcome = ParseOutcome::UsageError;
     result.message = message;
     return result;
+}
+
+// A whole number from 1 to kMostJobs, in plain decimal digits.
+std::optional<std::size_t> JobCount(const QString& text) {
+    bool isNumber = false;
+    const qulonglong count = text.toULongLong(&isNumber);
+    const bool digitsOnly = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) {
+        return c >= u'0' && c <= u'9';
+    });
+    if (!isNumber || !digitsOnly || count < 1 || count > kMostJobs) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(count);
 }
 
 } // namespace
@@ -76,7 +91,16 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         QStringLiteral("null"),
         QStringLiteral("The paths of --files-from end in a NUL byte, not a line end "
                        "(find -print0)."));
-    parser.addOptions({json, csv, totals, recursive, exact, estimate, filesFrom, nullSeparated});
+    const QCommandLineOption jobs(
+        QStringLiteral("jobs"),
+        QStringLiteral("Analyse up to N files at once (1 to %1, default %2). The output is the "
+                       "same whatever N: more files in flight make a cold cache, a spinning disk "
+                       "or a network share answer sooner.")
+            .arg(kMostJobs)
+            .arg(kDefaultJobs),
+        QStringLiteral("N"));
+    parser.addOptions(
+        {json, csv, totals, recursive, exact, estimate, jobs, filesFrom, nullSeparated});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("A file or a folder."),
@@ -128,6 +152,13 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     result.options.recursive = parser.isSet(recursive);
     result.options.exact = !parser.isSet(estimate);
     result.options.nullSeparated = parser.isSet(nullSeparated);
+    if (parser.isSet(jobs)) {
+        const std::optional<std::size_t> count = JobCount(parser.value(jobs));
+        if (!count) {
+            return UsageError("--jobs takes a whole number from 1 to " + std::to_string(kMostJobs));
+        }
+        result.options.jobs = *count;
+    }
     return result;
 }
 

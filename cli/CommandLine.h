@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,11 @@ namespace quaverly::cli {
 
 enum class OutputFormat { Text, Json, Csv };
 
+// Files analysed at once. The threads wait on the storage, not on the processor: a disk or a
+// share answers several requests in flight faster than one after the other, whatever the cores.
+constexpr std::size_t kDefaultJobs = 16;
+constexpr std::size_t kMostJobs = 64;
+
 struct Options {
     OutputFormat format = OutputFormat::Text;
     bool totals = false;
@@ -15,6 +21,7 @@ struct Options {
     bool exact = true;                    // the standards-exact analysis; off with --estimate
     std::optional<std::string> filesFrom; // a file of paths, "-" for standard input
     bool nullSeparated = false;           // the paths of filesFrom end in NUL, not a line end
+    std::size_t jobs = kDefaultJobs;      // files analysed at once
     std::vector<std::string> paths;       // native bytes, exactly as given
 };
 

@@ -6,6 +6,7 @@
 #include "ExitStatus.h"
 #include "FailureReason.h"
 #include "FileCollection.h"
+#include "FileJobs.h"
 #include "FileReport.h"
 #include "FolderTotals.h"
 #include "HeaderBits.h"
@@ -140,18 +141,19 @@ int RunReport(const Options& options, const Separators& separators, const Stream
 
     clsMP3time analyser;
     FolderTotals totals;
-    ExactAnalysis exactAnalysis;
+    FileJobs analyses(collection.files, options.exact, options.jobs);
     ExactTotals exactTotals;
     std::size_t failed = 0;
     const std::size_t total = collection.files.size();
     for (std::size_t i = 0; i < total; ++i) {
+        const FileAnalysis& analysis = analyses.next();
         const std::string& file = collection.files[i];
-        analyser.FileName(file);
-        const bool verdict = analyser.refresh();
+        analyser =
+            analysis.analyser; // the totals' time text takes the last one, as the window does
+        const bool verdict = analysis.verdict;
         totals.add(analyser);
-        std::optional<ExactResult> exact;
-        if (options.exact) {
-            exact = exactAnalysis.analyse(file);
+        const std::optional<ExactResult>& exact = analysis.exact;
+        if (exact) {
             exactTotals.add(*exact);
         }
         // With the exact analysis its measurement decides, whatever the first 4096 bytes gave.

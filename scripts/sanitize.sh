@@ -2,9 +2,13 @@
 # Builds the main window's widget tests with AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-asan and runs them offscreen. Among them, the window closed in the middle of a totals run:
 # this is where a run that touched the window after it was gone would show.
+# Then builds the tests of the threads (the ordered jobs behind --jobs, the read-ahead, the
+# batch command and the window's totals run that use them) with ThreadSanitizer into build-tsan
+# and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${QUAVERLY_ASAN_BUILD_DIR:-build-asan}
+tsan_build_dir=${QUAVERLY_TSAN_BUILD_DIR:-build-tsan}
 jobs=${QUAVERLY_JOBS:-2}
 
 # Qt and the font libraries keep caches alive until the process exits and free some of them never;
@@ -18,3 +22,11 @@ cmake --build "$build_dir" -j"$jobs" --target \
     ui_browsing_tests ui_file_report_tests ui_totals_tests ui_window_tests
 ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" \
     -R '^(Browsing|FileReport|Totals|Window)\.'
+
+# A race fails the test that shows it; the batch command, run as a process by its tests, exits
+# with TSan's status then, which the tests see as a wrong exit status.
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+cmake -S . -B "$tsan_build_dir" -DCMAKE_BUILD_TYPE=Debug -DQUAVERLY_SANITIZE_THREAD=ON >/dev/null
+cmake --build "$tsan_build_dir" -j"$jobs" --target platform_tests cli_tests ui_totals_tests
+ctest --test-dir "$tsan_build_dir" --output-on-failure -j"$jobs" \
+    -R '^(Platform\.(OrderedJobs|ReadAhead)|Cli\.Jobs|Totals\.)'

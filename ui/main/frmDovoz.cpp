@@ -15,6 +15,7 @@
 #include "LocaleSeparators.h"
 #include "Look.h"
 #include "Pictures.h"
+#include "ReadAhead.h"
 #include "SkinFrame.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -227,11 +228,30 @@ void frmDovoz::cmdAddTimes_Click() {
     clsMP3time analyser;
     const QPointer<frmDovoz> window(this);
     const int bound = File1->ListCount() - 1;
+    // The files ahead are read in the background, so that a cold cache or a slow disk answers
+    // several at once; the read-ahead ends with this function, however the run ends.
+    const auto listedPaths = [this, bound] {
+        std::vector<std::string> paths;
+        for (int i = 0; i <= bound; ++i) {
+            paths.push_back(JoinFolderEntry(File1->Path(), File1->List(i)));
+        }
+        return paths;
+    };
+    std::vector<std::string> ahead = listedPaths();
+    ReadAhead readAhead;
+    readAhead.follow(ahead);
     for (int i = 0; i <= bound; ++i) {
         // Path and entry are read afresh: the user may change folders between two files.
         // An entry past the end of a shrunken list joins to the folder itself, which the
         // analyser cannot open, so it adds nothing.
-        analyser.FileName(JoinFolderEntry(File1->Path(), File1->List(i)));
+        const std::string path = JoinFolderEntry(File1->Path(), File1->List(i));
+        if (path == ahead[static_cast<std::size_t>(i)]) {
+            readAhead.reached(static_cast<std::size_t>(i));
+        } else {
+            ahead = listedPaths(); // the list changed: read ahead in the new one
+            readAhead.follow(ahead, static_cast<std::size_t>(i));
+        }
+        analyser.FileName(path);
         analyser.refresh();
         totals.add(analyser);
         lblTimeTotal->setCaption(QString::fromStdString(totals.TimeText(analyser, separators)));

@@ -1,0 +1,142 @@
+// The floor of a cold totals run: what the storage allows, straight POSIX.
+//
+// Lists a folder's *.mp3 files and, on N threads, opens each, takes its status, reads its first
+// 4096 bytes and closes it: the least one analysis of a file needs. With --drop-caches the page
+// cache is dropped first (root on Linux only), so that every directory block, status and head
+// comes from the storage. The listing and the reads are timed together, as a run over a folder
+// must do both; the threads take the files in list order, one at a time.
+//
+// Usage: quaverly-cold-floor [--threads N] [--drop-caches] FOLDER
+// Prints one line "RESULT files=... threads=... seconds=... listing_seconds=... full_heads=...";
+// seconds holds the listing, which listing_seconds tells apart.
+
+#include "DropCaches.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cctype>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t kHeadSize = 4096;
+
+int Usage() {
+    std::fputs("usage: quaverly-cold-floor [--threads N] [--drop-caches] FOLDER\n", stderr);
+    return 2;
+}
+
+bool IsMp3Name(std::string_view name) {
+    if (name.size() < 4 || name.front() == '.') {
+        return false;
+    }
+    std::string suffix(name.substr(name.size() - 4));
+    std::transform(suffix.begin(), suffix.end(), suffix.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return suffix == ".mp3";
+}
+
+std::vector<std::string> ListFolder(const std::string& folder) {
+    std::vector<std::string> paths;
+    DIR* directory = ::opendir(folder.c_str());
+    if (directory == nullptr) {
+        return paths;
+    }
+    while (const dirent* entry = ::readdir(directory)) {
+        if (IsMp3Name(entry->d_name)) {
+            paths.push_back(folder + "/" + entry->d_name);
+        }
+    }
+    ::closedir(directory);
+    return paths;
+}
+
+// True when the whole head could be read.
+bool ReadHead(const std::string& path) {
+    std::array<unsigned char, kHeadSize> head{};
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    struct stat status {};
+    const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+    const bool full =
+        regular && ::read(descriptor, head.data(), head.size()) == static_cast<ssize_t>(kHeadSize);
+    ::close(descriptor);
+    return full;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::size_t threads = 1;
+    bool drop = false;
+    std::string folder;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--threads" && i + 1 < argc) {
+            const std::string_view text = argv[++i];
+            const auto [end, error] =
+                std::from_chars(text.data(), text.data() + text.size(), threads);
+            if (error != std::errc{} || end != text.data() + text.size() || threads < 1) {
+                return Usage();
+            }
+        } else if (argument == "--drop-caches") {
+            drop = true;
+        } else if (folder.empty() && !argument.starts_with("-")) {
+            folder = argument;
+        } else {
+            return Usage();
+        }
+    }
+    if (folder.empty()) {
+        return Usage();
+    }
+    if (drop && !DropCaches()) {
+        std::fputs("quaverly-cold-floor: cannot drop the page cache (needs root on Linux)\n",
+                   stderr);
+        return 1;
+    }
+
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<std::string> paths = ListFolder(folder);
+    const double listingSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> fullHeads{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < paths.size(); i = next++) {
+            if (ReadHead(paths[i])) {
+                ++fullHeads;
+            }
+        }
+    };
+    std::vector<std::thread> pool;
+    for (std::size_t i = 1; i < threads; ++i) {
+        pool.emplace_back(work);
+    }
+    work();
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (paths.empty()) {
+        std::fprintf(stderr, "quaverly-cold-floor: no *.mp3 files in %s\n", folder.c_str());
+        return 1;
+    }
+    std::printf("RESULT files=%zu threads=%zu seconds=%.6f listing_seconds=%.6f full_heads=%zu\n",
+                paths.size(), threads, seconds, listingSeconds, fullHeads.load());
+    return 0;
+}

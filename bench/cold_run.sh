@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# The cold-cache benchmark: a first totals run over a library, with nothing in the page cache.
+# Builds in Release into build-bench, makes 6,000 distinct generated *.mp3 files on a disk, then,
+# dropping the page cache before every timed run, times
+#   the floor: list the folder, then open, status, read 4 KB and close each file, straight POSIX,
+#              on 1, 4, 16 and 64 threads; the best of them is the floor,
+#   quaverly-report's totals with the plain analysis (also with --jobs 1: one file at a time),
+#   quaverly-report's totals with the exact analysis,
+#   the window's totals run (the real main window, offscreen, from the click until the button is
+#              enabled again; its folder was listed before the cache was dropped),
+# and prints each against the best floor. Each program is started once on an empty folder after
+# the drop and before its timed run, so that loading the program itself is not counted.
+#
+# Usage: bench/cold_run.sh [PARENT]   (the corpus goes into a fresh folder under PARENT, default
+#                                       $TMPDIR; it must be on a disk, not in memory)
+# QUAVERLY_BENCH_RUNS sets how many timed runs each measurement gets (default 3).
+# Dropping the cache takes root on Linux; elsewhere the script says so and measures nothing.
+set -euo pipefail
+
+
+runs="${QUAVERLY_BENCH_RUNS:-3}"
+count=6000
+floor_threads=(1 4 16 64)
+goal_estimate=1.3
+goal_window=1.5
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
+
+estimate_flags=(--totals --estimate)
+exact_flags=(--totals)
+
+drop_caches() {
+    sync && { echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null
+}
+if ! drop_caches; then
+    echo "bench/cold_run.sh: the page cache cannot be dropped here (it takes root on Linux);"
+    echo "the cold-cache measurements are skipped."
+    exit 0
+fi
+
+parent="${1:-${TMPDIR:-/tmp}}"
+if [[ "$(stat -f -c %T "$parent")" == tmpfs ]]; then
+    echo "bench/cold_run.sh: $parent is in memory (tmpfs), where nothing comes from a disk;" >&2
+    echo "give a folder on a disk as PARENT." >&2
+    exit 1
+fi
+
+build_targets quaverly-make-corpus quaverly-cold-floor quaverly-window-bench quaverly-report
+
+make_work_folder "$parent" quaverly-cold-bench
+corpus="$work/corpus"
+empty="$work/empty"
+mkdir "$empty"
+make_corpus "$corpus" "$count"
+files="$(find "$corpus" -maxdepth 1 -type f -iname '*.mp3' | wc -l)"
+echo
+
+# Runs a command whose last argument is the corpus $runs times, each time on a cold cache, and
+# prints its best wall time in seconds. Before each timed run the same command runs on the empty
+# folder: that loads the program and its libraries again, and reads no file of the corpus.
+cold_best() {
+    local best="" start end status
+    for ((run = 0; run < runs; run++)); do
+        drop_caches
+        "${@:1:$#-1}" "$empty" >/dev/null 2>&1 </dev/null || true
+        start="$(now)"
+        status=0
+        "$@" >/dev/null 2>&1 </dev/null || status=$?
+        end="$(now)"
+        if ((status > max_status)); then
+            echo "bench/cold_run.sh: '$*' failed with status $status" >&2
+            exit 1
+        fi
+        best="$(awk -v s="$start" -v e="$end" -v b="$best" \
+            'BEGIN { t = e - s; if (b == "" || t < b) printf "%.6f", t; else printf "%s", b }')"
+    done
+    echo "$best"
+}
+
+echo "Load average before: $(load_average) on $(cores) cores"
+warn_if_busy
+
+floor="$build/bench/quaverly-cold-floor"
+declare -A floor_seconds
+best_floor=""
+best_floor_threads=""
+for threads in "${floor_threads[@]}"; do
+    echo "Timing the floor on $threads thread(s) (best of $runs, cold) ..."
+    floor_seconds[$threads]="$(cold_best "$floor" --threads "$threads" "$corpus")"
+    if [[ -z "$best_floor" ]] ||
+        awk -v t="${floor_seconds[$threads]}" -v b="$best_floor" 'BEGIN { exit !(t < b) }'; then
+        best_floor="${floor_seconds[$threads]}"
+        best_floor_threads="$threads"
+    fi
+done
+
+report="$build/cli/quaverly-report"
+echo "Timing quaverly-report ${estimate_flags[*]} (best of $runs, cold) ..."
+estimate_seconds="$(cold_best "$report" "${estimate_flags[@]}" "$corpus")"
+echo "Timing quaverly-report ${estimate_flags[*]} --jobs 1 (best of $runs, cold) ..."
+one_job_seconds="$(cold_best "$report" "${estimate_flags[@]}" --jobs 1 "$corpus")"
+echo "Timing quaverly-report ${exact_flags[*]} (best of $runs, cold) ..."
+exact_seconds="$(cold_best "$report" "${exact_flags[@]}" "$corpus")"
+
+echo "Timing the window's totals run (best of $runs, cold) ..."
+bench_output="$(QT_QPA_PLATFORM=offscreen "$build/bench/quaverly-window-bench" --runs "$runs" \
+    --drop-caches "$corpus" 2>/dev/null)"
+take_result "$bench_output" >/dev/null
+window_seconds="$(field window_seconds)"
+loop_seconds="$(field loop_seconds)"
+
+echo "Load average after: $(load_average)"
+
+against() { calc "%.2f" "$1 / $best_floor"; }
+echo
+echo "Cold cache, $files files (wall seconds, best of $runs; ratios against the best floor)"
+for threads in "${floor_threads[@]}"; do
+    printf '  floor, %2s thread(s)                  %8.3f s  %5s\n' "$threads" \
+        "${floor_seconds[$threads]}" "$(against "${floor_seconds[$threads]}")"
+done
+printf '  best floor: %s thread(s)\n' "$best_floor_threads"
+ratio_estimate="$(against "$estimate_seconds")"
+ratio_window="$(against "$window_seconds")"
+printf '  quaverly-report %-20s %8.3f s  %5s  (goal at most %s: %s)\n' "${estimate_flags[*]}" \
+    "$estimate_seconds" "$ratio_estimate" "$goal_estimate" \
+    "$(verdict "$ratio_estimate" "$goal_estimate")"
+printf '    the same with --jobs 1              %8.3f s  %5s  (one file at a time)\n' \
+    "$one_job_seconds" "$(against "$one_job_seconds")"
+printf '  quaverly-report %-20s %8.3f s  %5s\n' "${exact_flags[*]}" "$exact_seconds" \
+    "$(against "$exact_seconds")"
+printf '  the window'"'"'s totals run               %8.3f s  %5s  (goal at most %s: %s)\n' \
+    "$window_seconds" "$ratio_window" "$goal_window" "$(verdict "$ratio_window" "$goal_window")"
+printf '    its loop, no window, no read-ahead  %8.3f s  %5s  (one analyser, one file at a time)\n' \
+    "$loop_seconds" "$(against "$loop_seconds")"

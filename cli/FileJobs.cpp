@@ -1,0 +1,24 @@
+#include "FileJobs.h"
+
+namespace quaverly::cli {
+namespace {
+
+// Enough results waiting that one slow file (a long walk of every frame, a slow open) does not
+// stall the other threads, few enough that the waiting results stay small.
+constexpr std::size_t kSlotsPerJob = 4;
+
+} // namespace
+
+FileJobs::FileJobs(const std::vector<std::string>& files, bool exact, std::size_t jobs)
+    : jobs_(files.size(), jobs, jobs * kSlotsPerJob,
+            [&files, exact](std::size_t index, FileAnalysis& slot) {
+                slot.analyser.FileName(files[index]);
+                slot.verdict = slot.analyser.refresh();
+                // The exact analysis only adds figures: the verdict above stays the report's.
+                slot.exact.reset();
+                if (exact) {
+                    slot.exact = slot.exactAnalysis.analyse(files[index]);
+                }
+            }) {}
+
+} // namespace quaverly::cli

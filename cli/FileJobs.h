@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ExactAnalysis.h"
+#include "OrderedJobs.h"
+#include "clsMP3time.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quaverly::cli {
+
+// What the report takes from one file: the analyser after refresh() with its verdict, and the
+// exact analysis when it was asked for.
+struct FileAnalysis {
+    clsMP3time analyser;
+    bool verdict = false;
+    std::optional<ExactResult> exact;
+    ExactAnalysis exactAnalysis; // keeps its read buffer for the next file of this slot
+};
+
+// The files' analyses, run on `jobs` threads ahead of the report and handed back in list order,
+// so that a slow disk or a network share has several files in flight. The files ahead wait in a
+// window of a few slots per thread: memory stays bounded whatever the number of files.
+class FileJobs {
+public:
+    // `files` must outlive this object.
+    FileJobs(const std::vector<std::string>& files, bool exact, std::size_t jobs);
+
+    // The next file's analysis, valid until the next call.
+    [[nodiscard]] const FileAnalysis& next() { return jobs_.next(); }
+
+private:
+    OrderedJobs<FileAnalysis> jobs_;
+};
+
+} // namespace quaverly::cli

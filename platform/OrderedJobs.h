@@ -1,0 +1,140 @@
+#pragma once
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace quaverly {
+
+// Runs one job per index, 0 to count - 1, on a few threads ahead of a consumer, and hands the
+// results back strictly in index order. A job fills one of `window` slots, and a slot is filled
+// again only after the consumer has moved past it: however many indices there are, at most
+// `window` results exist at once. With one thread none is started and next() runs the job itself,
+// so one thread costs nothing over a plain loop.
+template <typename Slot> class OrderedJobs {
+public:
+    using Job = std::function<void(std::size_t index, Slot& slot)>;
+
+    OrderedJobs(std::size_t count, std::size_t threads, std::size_t window, Job job)
+        : count_(count), job_(std::move(job)), slots_(std::max({window, threads, std::size_t{1}})),
+          states_(slots_.size()) {
+        if (threads > 1) {
+            const std::size_t started = std::min(threads, count);
+            workers_.reserve(started);
+            for (std::size_t i = 0; i < started; ++i) {
+                workers_.emplace_back([this] { work(); });
+            }
+        }
+    }
+
+    OrderedJobs(const OrderedJobs&) = delete;
+    OrderedJobs& operator=(const OrderedJobs&) = delete;
+
+    // Jobs not yet begun are dropped; the running ones finish before the threads are joined.
+    ~OrderedJobs() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        roomFreed_.notify_all();
+        for (std::thread& worker : workers_) {
+            worker.join();
+        }
+    }
+
+    // The next index's slot once its job is done, valid until the next call. An exception that
+    // the job threw is thrown here, in order. Calling it more than count times is an error.
+    Slot& next() {
+        if (workers_.empty()) {
+            Slot& slot = slots_[consumed_ % slots_.size()];
+            job_(consumed_++, slot);
+            return slot;
+        }
+        std::unique_lock lock(mutex_);
+        const std::size_t index = consumed_++;
+        if (index > 0) {
+            states_[(index - 1) % slots_.size()] = State{}; // its slot may be filled again
+        }
+        // Waking a thread for every freed slot would cost more than it brings: idle threads are
+        // woken once a quarter of the slots is free, and fill them at once; or when the awaited
+        // result is not even begun.
+        const std::size_t room = consumedBefore() + slots_.size() - claimed_;
+        if (idleWorkers_ > 0 && claimed_ < count_ &&
+            (room >= std::max<std::size_t>(slots_.size() / 4, 1) || claimed_ <= index)) {
+            roomFreed_.notify_all();
+        }
+        State& state = states_[index % slots_.size()];
+        awaited_ = index;
+        consumerWaits_ = true;
+        resultReady_.wait(lock, [&state] { return state.done; });
+        consumerWaits_ = false;
+        if (state.failure) {
+            std::rethrow_exception(std::exchange(state.failure, nullptr));
+        }
+        return slots_[index % slots_.size()];
+    }
+
+private:
+    struct State {
+        bool done = false;
+        std::exception_ptr failure;
+    };
+
+    void work() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            // A slot is free once the consumer has taken the result that last filled it.
+            const auto mayStart = [this] {
+                return stopping_ || claimed_ >= count_ ||
+                       claimed_ < consumedBefore() + slots_.size();
+            };
+            ++idleWorkers_;
+            roomFreed_.wait(lock, mayStart);
+            --idleWorkers_;
+            if (stopping_ || claimed_ >= count_) {
+                return;
+            }
+            const std::size_t index = claimed_++;
+            lock.unlock();
+            std::exception_ptr failure;
+            try {
+                job_(index, slots_[index % slots_.size()]);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            lock.lock();
+            State& state = states_[index % slots_.size()];
+            state.done = true;
+            state.failure = std::move(failure);
+            if (consumerWaits_ && index == awaited_) {
+                resultReady_.notify_one();
+            }
+        }
+    }
+
+    // The results the consumer is done with: all before the one it holds.
+    [[nodiscard]] std::size_t consumedBefore() const { return consumed_ == 0 ? 0 : consumed_ - 1; }
+
+    const std::size_t count_;
+    const Job job_;
+    std::vector<Slot> slots_;
+    std::vector<State> states_; // guarded by mutex_, like every counter below
+    std::mutex mutex_;
+    std::condition_variable roomFreed_;
+    std::condition_variable resultReady_;
+    std::size_t claimed_ = 0;  // the indices handed to a thread so far
+    std::size_t consumed_ = 0; // the indices next() has returned so far
+    std::size_t idleWorkers_ = 0;
+    std::size_t awaited_ = 0; // the index the consumer waits for, while consumerWaits_
+    bool consumerWaits_ = false;
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+} // namespace quaverly

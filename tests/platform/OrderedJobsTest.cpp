@@ -1,0 +1,142 @@
+#include "OrderedJobs.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <stdexcept>
+#include <thread>
+
+namespace quaverly {
+namespace {
+
+struct Result {
+    std::size_t index = 0;
+    std::size_t square = 0;
+};
+
+void Square(std::size_t index, Result& slot) {
+    slot.index = index;
+    slot.square = index * index;
+}
+
+struct PoolCase {
+    const char* name;
+    std::size_t count;
+    std::size_t threads;
+    std::size_t window;
+};
+
+void PrintTo(const PoolCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class InOrder : public ::testing::TestWithParam<PoolCase> {};
+
+// Every index comes back once, in order, with its own result, however the threads finish.
+TEST_P(InOrder, EveryResultComesBackAtItsIndex) {
+    const PoolCase& row = GetParam();
+    OrderedJobs<Result> jobs(row.count, row.threads, row.window, Square);
+    for (std::size_t i = 0; i < row.count; ++i) {
+        const Result& result = jobs.next();
+        ASSERT_EQ(result.index, i);
+        ASSERT_EQ(result.square, i * i);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OrderedJobs, InOrder,
+                         ::testing::Values(PoolCase{"NoIndexAtAll", 0, 4, 8},
+                                           PoolCase{"OneThreadRunsInline", 100, 1, 1},
+                                           PoolCase{"OneIndexManyThreads", 1, 16, 64},
+                                           PoolCase{"WindowOfOneSlotPerThread", 500, 4, 4},
+                                           PoolCase{"ManyThreadsWideWindow", 2000, 16, 64},
+                                           PoolCase{"WindowNarrowerThanTheThreads", 300, 8, 2},
+                                           PoolCase{"ZeroWindowTakesOneSlot", 50, 1, 0}),
+                         [](const ::testing::TestParamInfo<PoolCase>& info) {
+                             return info.param.name;
+                         });
+
+// Started jobs, and the consumer's calls to next() so far; a job checks it is within the window.
+struct Tracker {
+    std::atomic<std::size_t> started{0};
+    std::atomic<std::size_t> calls{0};
+    std::atomic<bool> tooFarAhead{false};
+};
+
+TEST(OrderedJobs, RunsNoFurtherAheadThanTheWindow) {
+    constexpr std::size_t kWindow = 8;
+    Tracker tracker;
+    OrderedJobs<Result> jobs(1000, 4, kWindow, [&tracker](std::size_t index, Result& slot) {
+        // The consumer holds the result of call - 1: the window begins there.
+        const std::size_t calls = tracker.calls.load();
+        if (index >= (calls == 0 ? 0 : calls - 1) + kWindow) {
+            tracker.tooFarAhead = true;
+        }
+        Square(index, slot);
+        ++tracker.started;
+    });
+    for (std::size_t i = 0; i < 1000; ++i) {
+        ++tracker.calls; // before the call, so that the check above can only be lenient
+        ASSERT_EQ(jobs.next().index, i);
+    }
+    EXPECT_FALSE(tracker.tooFarAhead);
+}
+
+TEST(OrderedJobs, WaitsForTheConsumerOnceEverySlotIsFull) {
+    constexpr std::size_t kWindow = 6;
+    std::atomic<std::size_t> started{0};
+    OrderedJobs<Result> jobs(100, 3, kWindow, [&started](std::size_t index, Result& slot) {
+        Square(index, slot);
+        ++started;
+    });
+    EXPECT_EQ(jobs.next().index, 0U);
+    // Holding the first result, the threads may fill the other slots and no more.
+    while (started.load() < kWindow) {
+        std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(started.load(), kWindow);
+
+    EXPECT_EQ(jobs.next().index, 1U);
+    while (started.load() < kWindow + 1) {
+        std::this_thread::yield();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(started.load(), kWindow + 1);
+}
+
+TEST(OrderedJobs, ThrowsAJobsExceptionAtItsIndexAfterTheResultsBefore) {
+    for (const std::size_t threads : {1U, 4U}) {
+        OrderedJobs<Result> jobs(20, threads, 8, [](std::size_t index, Result& slot) {
+            if (index == 7) {
+                throw std::runtime_error("job 7 failed");
+            }
+            Square(index, slot);
+        });
+        for (std::size_t i = 0; i < 7; ++i) {
+            EXPECT_EQ(jobs.next().index, i) << threads << " threads";
+        }
+        EXPECT_THROW(static_cast<void>(jobs.next()), std::runtime_error) << threads << " threads";
+        EXPECT_EQ(jobs.next().index, 8U) << threads << " threads";
+    }
+}
+
+TEST(OrderedJobs, StopsWhenLeftMidRunWithoutStartingTheRest) {
+    constexpr std::size_t kWindow = 8;
+    std::atomic<std::size_t> started{0};
+    {
+        OrderedJobs<Result> jobs(100000, 4, kWindow, [&started](std::size_t index, Result& slot) {
+            Square(index, slot);
+            ++started;
+        });
+        for (std::size_t i = 0; i < 3; ++i) {
+            ASSERT_EQ(jobs.next().index, i);
+        }
+    }
+    const std::size_t atEnd = started.load();
+    EXPECT_LE(atEnd, 2 + kWindow);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(started.load(), atEnd); // every thread has ended
+}
+
+} // namespace
+} // namespace quaverly
