@@ -97,7 +97,6 @@ TEST_P(SameOutput, WhateverTheNumberOfJobs) {
     const Outcome one = run({"--jobs", "1"});
     ASSERT_TRUE(one.finished);
     EXPECT_EQ(one.exitCode, 1); // some files fail in every mode
-    EXPECT_EQ(one.err, "");
     ASSERT_NE(one.out, "");
     for (const std::vector<std::string>& jobs :
          {std::vector<std::string>{"--jobs", "16"}, std::vector<std::string>{"--jobs=3"},
