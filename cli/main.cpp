@@ -1,11 +1,11 @@
 #include "CommandLine.h"
 #include "LocaleSeparators.h"
 #include "ReportRun.h"
+#include "SystemCalls.h"
 
 #include <QCoreApplication>
 #include <cstdio>
 #include <iostream>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
         break;
     }
     std::ios::sync_with_stdio(false);
-    const quaverly::cli::Streams streams{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1};
+    const quaverly::cli::Streams streams{std::cout, std::cerr,
+                                         quaverly::system::StandardErrorIsTerminal()};
     return quaverly::cli::RunReport(parsed.options, quaverly::SystemSeparators(), streams);
 }

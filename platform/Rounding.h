@@ -39,6 +39,14 @@ namespace quaverly {
     return static_cast<std::int32_t>(wholeValue);
 }
 
+// value * scale / divisor to the nearest whole number, a half rounded up, for the values >= 0 and
+// the divisors > 0 the analyses give: floor((2 * value * scale + divisor) / (2 * divisor)), worked
+// in 128 bits so that no product of 64-bit inputs overflows. Other signs truncate that quotient
+// toward zero, and a quotient beyond 64 bits keeps its low 64 bits, as 128-bit integers would.
+// The divisor must not be 0.
+[[nodiscard]] std::int64_t ScaleRounded(std::int64_t value, std::int64_t scale,
+                                        std::int64_t divisor);
+
 [[nodiscard]] inline std::int32_t SaturateToInt32(std::int64_t value) {
     if (value > std::numeric_limits<std::int32_t>::max()) {
         return std::numeric_limits<std::int32_t>::max();
