@@ -21,8 +21,12 @@ namespace quaverly {
 }
 
 // Round to the nearest whole number, an exact half going away from zero.
+// Not std::round: mingw-w64's adds one half and takes the floor, which turns the largest double
+// below one half into 1.
 [[nodiscard]] inline double RoundHalfAwayFromZero(double value) {
-    return std::round(value);
+    const double whole = std::trunc(value);
+    const double fraction = value - whole; // exact for every finite double
+    return std::fabs(fraction) >= 0.5 ? whole + std::copysign(1.0, value) : whole;
 }
 
 // Store a whole-valued double into 32 bits: out-of-range values saturate, NaN gives 0.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, runs every test, and builds the fuzz target.
+# Installs what is missing, builds everything, runs every test, builds the fuzz target, and
+# builds and runs the core's tests for Windows.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The outside programs the tests call: ImageMagick reads the pictures back, lame and twolame encode
@@ -11,3 +12,5 @@ QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)
 clang=$(scripts/require-tool.sh clang++ clang clang)
 cmake -S . -B build-fuzz -DQUAVERLY_FUZZ=ON -DCMAKE_CXX_COMPILER="$clang" >/dev/null
 cmake --build build-fuzz -j"$(nproc)"
+# The core and its tests built for Windows and run under wine, so that its portability is proven.
+scripts/cross-windows.sh
