@@ -27,6 +27,7 @@ export WINEPREFIX=$build_dir/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscore
 unset DISPLAY WAYLAND_DISPLAY
 # One wine server for the whole run, so that the prefix's services start once and not for each
 # test; it and they end with the run, however it ends. A server left by a stopped run goes first.
+mkdir -p "$WINEPREFIX"
 "$wineserver" --kill 2>/dev/null || true
 "$wineserver" --persistent
 trap '"$wineserver" --kill 2>/dev/null || true' EXIT
