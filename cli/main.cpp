@@ -3,6 +3,7 @@
 #include "ExitStatus.h"
 #include "LocaleSeparators.h"
 #include "ReportRun.h"
+#include "SystemCalls.h"
 
 #include <QCoreApplication>
 #include <iostream>
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
     case quaverly::cli::ParseOutcome::Run:
         break;
     }
-    const quaverly::cli::Streams streams{out, std::cerr, ::isatty(STDERR_FILENO) == 1};
+    const quaverly::cli::Streams streams{out, std::cerr,
+                                         quaverly::system::StandardErrorIsTerminal()};
     const int status =
         quaverly::cli::RunReport(parsed.options, quaverly::SystemSeparators(), streams);
     return Finish(out, output, status);

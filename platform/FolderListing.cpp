@@ -1,5 +1,7 @@
 #include "FolderListing.h"
 
+#include "SystemCalls.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -65,6 +67,12 @@ int CompareNaturally(std::string_view left, std::string_view right) {
     return 0;
 }
 
+// A name that has no form in our bytes (on Windows, UTF-16 that is not valid) could not be opened
+// again by name: it comes back empty and is left out with the hidden ones.
+std::string EntryName(const std::filesystem::directory_entry& entry) {
+    return system::NameFromPath(entry.path().filename()).value_or(std::string());
+}
+
 } // namespace
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
@@ -105,11 +113,15 @@ std::optional<std::vector<std::string>> ListMatchingFiles(const std::string& fol
                                                           std::string_view pattern) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
+    const std::optional<fs::path> path = system::PathFromName(folder);
+    if (!path) {
+        return std::nullopt;
+    }
     std::error_code error;
-    fs::directory_iterator entries(fs::path(folder), fs::directory_options::none, error);
+    fs::directory_iterator entries(*path, fs::directory_options::none, error);
     for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
         const fs::directory_entry& entry = *entries;
-        std::string name = entry.path().filename().native();
+        std::string name = EntryName(entry);
         if (name.empty() || name.front() == '.' || !MatchesPattern(name, pattern)) {
             continue;
         }
@@ -129,11 +141,15 @@ std::optional<std::vector<std::string>> ListMatchingFiles(const std::string& fol
 std::optional<std::vector<Subfolder>> ListSubfolders(const std::string& folder) {
     namespace fs = std::filesystem;
     std::vector<Subfolder> subfolders;
+    const std::optional<fs::path> path = system::PathFromName(folder);
+    if (!path) {
+        return std::nullopt;
+    }
     std::error_code error;
-    fs::directory_iterator entries(fs::path(folder), fs::directory_options::none, error);
+    fs::directory_iterator entries(*path, fs::directory_options::none, error);
     for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
         const fs::directory_entry& entry = *entries;
-        std::string name = entry.path().filename().native();
+        std::string name = EntryName(entry);
         std::error_code statusError;
         if (name.empty() || name.front() == '.' || !entry.is_directory(statusError)) {
             continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SystemCalls.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -35,7 +37,7 @@ public:
     void close();
 
 private:
-    int descriptor_ = -1;
+    system::FileHandle handle_ = system::kNoFile;
     std::int64_t length_ = 0;
 };
 

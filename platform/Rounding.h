@@ -21,8 +21,12 @@ namespace quaverly {
 }
 
 // Round to the nearest whole number, an exact half going away from zero.
+// Not std::round: mingw-w64's adds one half and takes the floor, which turns the largest double
+// below one half into 1.
 [[nodiscard]] inline double RoundHalfAwayFromZero(double value) {
-    return std::round(value);
+    const double whole = std::trunc(value);
+    const double fraction = value - whole; // exact for every finite double
+    return std::fabs(fraction) >= 0.5 ? whole + std::copysign(1.0, value) : whole;
 }
 
 // Store a whole-valued double into 32 bits: out-of-range values saturate, NaN gives 0.
@@ -38,6 +42,14 @@ namespace quaverly {
     }
     return static_cast<std::int32_t>(wholeValue);
 }
+
+// value * scale / divisor to the nearest whole number, a half rounded up, for the values >= 0 and
+// the divisors > 0 the analyses give: floor((2 * value * scale + divisor) / (2 * divisor)), worked
+// in 128 bits so that no product of 64-bit inputs overflows. Other signs truncate that quotient
+// toward zero, and a quotient beyond 64 bits keeps its low 64 bits, as 128-bit integers would.
+// The divisor must not be 0.
+[[nodiscard]] std::int64_t ScaleRounded(std::int64_t value, std::int64_t scale,
+                                        std::int64_t divisor);
 
 [[nodiscard]] inline std::int32_t SaturateToInt32(std::int64_t value) {
     if (value > std::numeric_limits<std::int32_t>::max()) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything, runs every test, and builds the fuzz target.
+# Installs what is missing, builds everything, runs every test, builds the fuzz target, and
+# builds and runs the core's tests for Windows.
 # Warnings are errors here (QUAVERLY_WERROR), though not by default for others who build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,3 +18,5 @@ clang=$(scripts/require-tool.sh clang++ clang clang)
 cmake -S . -B build-fuzz -DQUAVERLY_FUZZ=ON -DQUAVERLY_WERROR=ON -DCMAKE_CXX_COMPILER="$clang" \
   >/dev/null
 cmake --build build-fuzz -j"$(nproc)"
+# The core and its tests built for Windows and run under wine, so that its portability is proven.
+scripts/cross-windows.sh

@@ -5,6 +5,7 @@
 #include "FrameWalk.h"
 #include "InputFile.h"
 #include "ReadWindow.h"
+#include "Rounding.h"
 #include "TagFrames.h"
 #include "TailWindow.h"
 
@@ -14,14 +15,6 @@ namespace quaverly {
 namespace {
 
 using namespace exact;
-
-// value * scale / divisor to the nearest whole number, a half rounded up: floor((2n + d) / 2d),
-// in 128 bits so that no product of 64-bit inputs can overflow.
-std::int64_t ScaleRounded(std::int64_t value, std::int64_t scale, std::int64_t divisor) {
-    const __int128 numerator = static_cast<__int128>(value) * scale;
-    return static_cast<std::int64_t>((2 * numerator + divisor) /
-                                     (2 * static_cast<__int128>(divisor)));
-}
 
 // A tag frame's count is taken only when the file agrees with it: its byte count matches the
 // audio (with or without the tag frame, as writers differ), and that many bytes can hold that

@@ -285,16 +285,6 @@ TEST_F(AboutWindow, EscapeLeavesItOpen) {
     EXPECT_TRUE(showing.stayedOpen);
 }
 
-TEST_F(AboutWindow, WebAddressesArePlainWebPagesOnOneSite) {
-    EXPECT_EQ(web::kHomePage.scheme(), "http");
-    EXPECT_FALSE(web::kHomePage.host().isEmpty());
-    EXPECT_TRUE(web::kHomePage.path().isEmpty() || web::kHomePage.path() == "/")
-        << web::kHomePage.path().toStdString();
-    EXPECT_EQ(web::kMailingListPage.scheme(), "http");
-    EXPECT_EQ(web::kMailingListPage.host(), web::kHomePage.host());
-    EXPECT_EQ(web::kMailingListPage.path(), "/Pages/DediDaz.html");
-}
-
 // How a button is pressed: a mouse click, or its access key with Alt.
 struct PressCase {
     const char* name;

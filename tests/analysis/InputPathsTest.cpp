@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,11 +13,15 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace quaverly {
 namespace {
@@ -42,9 +45,11 @@ struct Scene {
     }
     Scene(const Scene&) = delete;
     ~Scene() {
+#ifndef _WIN32
         for (const int fd : held) {
             ::close(fd);
         }
+#endif
     }
 };
 
@@ -55,6 +60,8 @@ Scene GoodFile(const TempFolder& folder, const char* name = "good.mp3",
     return Scene(file);
 }
 
+// The kinds of file that only POSIX makes this way.
+#ifndef _WIN32
 Scene Fifo(const TempFolder& folder) {
     const std::string fifo = folder / "f.mp3";
     if (::mkfifo(fifo.c_str(), 0644) != 0) {
@@ -85,6 +92,22 @@ Scene Symlink(const TempFolder& folder, const std::string& target) {
     std::filesystem::create_symlink(target, link);
     return Scene(link);
 }
+#endif
+
+bool RunsAsRoot() {
+#ifdef _WIN32
+    return false;
+#else
+    return ::geteuid() == 0;
+#endif
+}
+
+// A device that reads as an endless or empty stream and is no regular file.
+#ifdef _WIN32
+constexpr const char* kCharacterDevice = "NUL";
+#else
+constexpr const char* kCharacterDevice = "/dev/null";
+#endif
 
 struct PathCase {
     const char* name;
@@ -102,7 +125,7 @@ class InputPath : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(InputPath, GivesItsVerdictOnceAndLeavesNothingOpen) {
     const PathCase& c = GetParam();
-    if (c.needsNonRoot && ::geteuid() == 0) {
+    if (c.needsNonRoot && RunsAsRoot()) {
         GTEST_SKIP() << "root can read a file without read permission";
     }
     TempFolder folder;
@@ -133,37 +156,11 @@ TEST_P(InputPath, GivesItsVerdictOnceAndLeavesNothingOpen) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, InputPath,
-    ::testing::Values(
+std::vector<PathCase> PathCases() {
+    std::vector<PathCase> cases = {
         PathCase{"RegularFile", [](const TempFolder& f) { return GoodFile(f); }, true, 4000000},
-        PathCase{"SymlinkToRegularFile",
-                 [](const TempFolder& f) {
-                     const Scene target = GoodFile(f);
-                     return Symlink(f, target.path);
-                 },
-                 true, 4000000},
-        PathCase{"DanglingSymlink", [](const TempFolder& f) { return Symlink(f, f / "gone.mp3"); },
+        PathCase{"CharacterDevice", [](const TempFolder&) { return Scene(kCharacterDevice); },
                  false, 0},
-        PathCase{"SymlinkToFolder", [](const TempFolder& f) { return Symlink(f, f.path()); }, false,
-                 0},
-        PathCase{"SymlinkToFifo",
-                 [](const TempFolder& f) {
-                     const Scene fifo = Fifo(f);
-                     return Symlink(f, fifo.path);
-                 },
-                 false, 0},
-        PathCase{"FifoWithoutWriter", [](const TempFolder& f) { return Fifo(f); }, false, 0},
-        PathCase{"FifoWithIdleWriter",
-                 [](const TempFolder& f) {
-                     Scene fifo = Fifo(f);
-                     // Read and write ends held open, no data: a read would wait forever.
-                     fifo.held.push_back(::open(fifo.path.c_str(), O_RDWR));
-                     return fifo;
-                 },
-                 false, 0},
-        PathCase{"UnixSocket", [](const TempFolder& f) { return UnixSocket(f); }, false, 0},
-        PathCase{"CharacterDevice", [](const TempFolder&) { return Scene("/dev/null"); }, false, 0},
         PathCase{"Folder", [](const TempFolder& f) { return Scene(f.path()); }, false, 0},
         PathCase{"EmptyName", [](const TempFolder&) { return Scene(""); }, false, 0},
         PathCase{"MissingName", [](const TempFolder& f) { return Scene(f / "missing.mp3"); }, false,
@@ -177,13 +174,6 @@ INSTANTIATE_TEST_SUITE_P(
             "NameWithANulByte",
             [](const TempFolder& f) { return Scene(GoodFile(f).path + std::string("\0.txt", 5)); },
             false, 0},
-        PathCase{"FileWithoutReadPermission",
-                 [](const TempFolder& f) {
-                     Scene file = GoodFile(f);
-                     std::filesystem::permissions(file.path, std::filesystem::perms::none);
-                     return file;
-                 },
-                 false, 0, true},
         PathCase{"EmptyFile", [](const TempFolder& f) { return GoodFile(f, "empty.mp3", 0); },
                  false, 0},
         PathCase{"ShorterThanTheHead",
@@ -204,18 +194,55 @@ INSTANTIATE_TEST_SUITE_P(
         // Wrapping modulo 2^32 would give 4000000 here.
         PathCase{"FourGiBAndMoreSaturates",
                  [](const TempFolder& f) { return GoodFile(f, "4g.mp3", 2 * kTwoGiB + 4000000); },
-                 true, kInt32Max}),
-    [](const ::testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+                 true, kInt32Max}};
+#ifndef _WIN32
+    cases.insert(
+        cases.end(),
+        {PathCase{"SymlinkToRegularFile",
+                  [](const TempFolder& f) {
+                      const Scene target = GoodFile(f);
+                      return Symlink(f, target.path);
+                  },
+                  true, 4000000},
+         PathCase{"DanglingSymlink", [](const TempFolder& f) { return Symlink(f, f / "gone.mp3"); },
+                  false, 0},
+         PathCase{"SymlinkToFolder", [](const TempFolder& f) { return Symlink(f, f.path()); },
+                  false, 0},
+         PathCase{"SymlinkToFifo",
+                  [](const TempFolder& f) {
+                      const Scene fifo = Fifo(f);
+                      return Symlink(f, fifo.path);
+                  },
+                  false, 0},
+         PathCase{"FifoWithoutWriter", [](const TempFolder& f) { return Fifo(f); }, false, 0},
+         PathCase{"FifoWithIdleWriter",
+                  [](const TempFolder& f) {
+                      Scene fifo = Fifo(f);
+                      // Read and write ends held open, no data: a read would wait forever.
+                      fifo.held.push_back(::open(fifo.path.c_str(), O_RDWR));
+                      return fifo;
+                  },
+                  false, 0},
+         PathCase{"UnixSocket", [](const TempFolder& f) { return UnixSocket(f); }, false, 0},
+         PathCase{"FileWithoutReadPermission",
+                  [](const TempFolder& f) {
+                      Scene file = GoodFile(f);
+                      std::filesystem::permissions(file.path, std::filesystem::perms::none);
+                      return file;
+                  },
+                  false, 0, true}});
+#endif
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, InputPath, ::testing::ValuesIn(PathCases()),
+                         [](const ::testing::TestParamInfo<PathCase>& info) {
+                             return info.param.name;
+                         });
 
 std::vector<char> Contents(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct timespec ModificationTime(const std::string& path) {
-    struct stat status {};
-    EXPECT_EQ(::stat(path.c_str(), &status), 0);
-    return status.st_mtim;
 }
 
 TEST(InputFiles, AreNeitherWrittenNorTouched) {
@@ -228,9 +255,11 @@ TEST(InputFiles, AreNeitherWrittenNorTouched) {
         SCOPED_TRACE(name);
         const std::string file = folder / name;
         WriteFileStartingWith(file, header, 100000);
-        // An old time stamp, so that any write or touch would show whatever the clock's grain.
-        const struct timespec old[2] = {{978307200, 123456789}, {978307200, 123456789}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
+        // An old time stamp in whole seconds, which every file system keeps exactly: any write
+        // or touch would set it to now.
+        const std::filesystem::file_time_type old = std::chrono::floor<std::chrono::seconds>(
+            std::filesystem::last_write_time(file) - std::chrono::hours(24 * 365 * 25));
+        std::filesystem::last_write_time(file, old);
         const std::vector<char> before = Contents(file);
 
         clsMP3time analyser;
@@ -239,9 +268,7 @@ TEST(InputFiles, AreNeitherWrittenNorTouched) {
         static_cast<void>(analyser.refresh());
 
         EXPECT_EQ(Contents(file), before);
-        const struct timespec after = ModificationTime(file);
-        EXPECT_EQ(after.tv_sec, old[1].tv_sec);
-        EXPECT_EQ(after.tv_nsec, old[1].tv_nsec);
+        EXPECT_EQ(std::filesystem::last_write_time(file), old);
     }
 }
 

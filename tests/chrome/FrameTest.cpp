@@ -1,7 +1,8 @@
-#include "DragIt.h"
 #include "Fixtures.h"
 #include "Form1.h"
 #include "ImageControl.h"
+#include "RecordedDrags.h"
+#include "SkinFrame.h"
 #include "frmDovoz.h"
 
 #include <QApplication>
@@ -230,6 +231,20 @@ TEST_P(FrameOfEachWindow, ResizeWhileMinimisedMovesNothingAndRestoringLaysOutAga
     ExpectDesignLayout(window, row);
 }
 
+// A stacking that names a part the window lacks is a design error: it must not pass unseen.
+TEST(FrameStacking, OfAPartTheWindowLacksStopsTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    FrameDesign design;
+    design.hasMinimise = false;
+    design.stackingFrontToBack = {FramePart::Close, FramePart::Minimise};
+    EXPECT_DEATH(
+        {
+            QWidget window;
+            CreateSkinFrame(&window, design, QStringLiteral("Quaverly"));
+        },
+        "minimise picture");
+}
+
 TEST_P(FrameOfEachWindow, StacksTheFrameFrontToBack) {
     const WindowCase& row = GetParam();
     const ShownWindow window(row.window);
@@ -304,12 +319,7 @@ const PressCase kPresses[] = {
 
 class PressOnTheFrame : public ::testing::TestWithParam<PressCase> {
 protected:
-    void SetUp() override {
-        SetSystemMoveHandler([this](QWindow* window) { moved_.push_back(window); });
-    }
-    void TearDown() override { SetSystemMoveHandler({}); }
-
-    std::vector<QWindow*> moved_;
+    void SetUp() override { testing::RecordedDrags().clear(); }
 };
 
 TEST_P(PressOnTheFrame, DragsTheWindowOnlyFromTheMainTitleWithTheLeftButton) {
@@ -327,9 +337,9 @@ TEST_P(PressOnTheFrame, DragsTheWindowOnlyFromTheMainTitleWithTheLeftButton) {
     QTest::mouseRelease(window.get(), row.button, {}, window->rect().center());
 
     if (row.drags) {
-        EXPECT_EQ(moved_, std::vector<QWindow*>{window->windowHandle()});
+        EXPECT_EQ(testing::RecordedDrags(), std::vector<QWindow*>{window->windowHandle()});
     } else {
-        EXPECT_TRUE(moved_.empty());
+        EXPECT_TRUE(testing::RecordedDrags().empty());
     }
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());

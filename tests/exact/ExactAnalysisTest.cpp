@@ -1,8 +1,6 @@
 #include "ExactAnalysis.h"
 
 #include "Fixtures.h"
-#include "HeaderBits.h"
-#include "InputFile.h"
 #include "StreamFixtures.h"
 #include "clsMP3time.h"
 
@@ -751,51 +749,6 @@ TEST(Reuse, EachFileIsMeasuredAfreshAndNothingStaysOpen) {
     EXPECT_EQ(two.layerBits, kLayerII);
     EXPECT_EQ(two.averageBitRate, 192000);
 }
-
-TEST(Names, TellTheStreamAndTheSourceOfTheCount) {
-    EXPECT_EQ(header::VersionName(kMpeg25), "MPEG-2.5");
-    EXPECT_EQ(header::VersionName(kMpeg2), "MPEG-2.0");
-    EXPECT_EQ(header::VersionName(kMpeg1), "MPEG-1.0");
-    EXPECT_EQ(header::LayerName(kLayerI), "Layer I");
-    EXPECT_EQ(header::LayerName(kLayerIII), "Layer III");
-    EXPECT_EQ(FrameCountSourceName(FrameCountSource::Vbri), "VBRI");
-    EXPECT_EQ(FrameCountSourceName(FrameCountSource::EveryFrame), "every frame");
-}
-
-struct ReadAtCase {
-    const char* name;
-    std::int64_t offset;
-    std::size_t asked;
-    std::string_view expected; // hex
-};
-
-std::ostream& operator<<(std::ostream& out, const ReadAtCase& c) {
-    return out << c.name;
-}
-
-const ReadAtCase kReadAtCases[] = {
-    {"FromTheMiddle", 2, 3, "03 04 05"},  {"ShortAtTheEnd", 4, 8, "05 06"},
-    {"NothingAtTheEnd", 6, 4, ""},        {"NothingPastTheEnd", 100, 4, ""},
-    {"NothingBeforeTheStart", -1, 4, ""},
-};
-
-class ReadAt : public ::testing::TestWithParam<ReadAtCase> {};
-
-TEST_P(ReadAt, ReadsWhatExistsFromTheOffset) {
-    TempFolder folder;
-    const std::string file = folder / "six";
-    Stream s;
-    s.hex("01 02 03 04 05 06").write(file);
-    InputFile input;
-    ASSERT_TRUE(input.open(file));
-    std::vector<std::uint8_t> buffer(GetParam().asked, 0xEE);
-    const std::size_t got = input.readAt(GetParam().offset, buffer);
-    buffer.resize(got);
-    EXPECT_EQ(buffer, Hex(GetParam().expected));
-}
-
-INSTANTIATE_TEST_SUITE_P(Offsets, ReadAt, ::testing::ValuesIn(kReadAtCases),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quaverly

@@ -7,9 +7,12 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#endif
 
 namespace quaverly {
 namespace {
@@ -109,12 +112,32 @@ void MakeFile(const TempFolder& folder, const std::string& name) {
     WriteFile(folder / name, 10);
 }
 
+// A name that is not ASCII comes back with the bytes it was made with: any bytes on POSIX, which
+// keeps them as they are, and UTF-8 on Windows, whose names are UTF-16.
+#ifdef _WIN32
+constexpr const char* kUnusualName = "\xc3\xbf.mp3";
+#else
+constexpr const char* kUnusualName = "\xff.mp3";
+#endif
+
 TEST(ListMatchingFiles, ListsVisibleRegularMp3FilesInNaturalOrder) {
     TempFolder folder;
     for (const char* name : {"Track 10.mp3", "Track 2.mp3", "C.MP3", "b.mp3", ".hidden.mp3",
-                             "notes.txt", "a.mp3.bak", "mp3", "\xff.mp3"}) {
+                             "notes.txt", "a.mp3.bak", "mp3", kUnusualName}) {
         MakeFile(folder, name);
     }
+    std::filesystem::create_directory(folder / "x.mp3");
+
+    const auto listed = ListMatchingFiles(folder.path(), "*.mp3");
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(*listed, (Names{"b.mp3", "C.MP3", "Track 2.mp3", "Track 10.mp3", kUnusualName}));
+}
+
+// Links and FIFOs are made only on POSIX.
+#ifndef _WIN32
+TEST(ListMatchingFiles, ListsLinksToRegularFilesAndNoOtherKindOfFile) {
+    TempFolder folder;
+    MakeFile(folder, "b.mp3");
     std::filesystem::create_directory(folder / "x.mp3");
     std::filesystem::create_symlink(folder / "b.mp3", folder / "link.mp3");
     std::filesystem::create_symlink(folder / "gone.mp3", folder / "dangling.mp3");
@@ -123,9 +146,9 @@ TEST(ListMatchingFiles, ListsVisibleRegularMp3FilesInNaturalOrder) {
 
     const auto listed = ListMatchingFiles(folder.path(), "*.mp3");
     ASSERT_TRUE(listed.has_value());
-    EXPECT_EQ(*listed,
-              (Names{"b.mp3", "C.MP3", "link.mp3", "Track 2.mp3", "Track 10.mp3", "\xff.mp3"}));
+    EXPECT_EQ(*listed, (Names{"b.mp3", "link.mp3"}));
 }
+#endif
 
 TEST(ListMatchingFiles, GivesAnEmptyListForAFolderWithoutMatches) {
     TempFolder folder;
@@ -142,6 +165,8 @@ TEST(ListMatchingFiles, GivesNothingForAFolderItCannotRead) {
     EXPECT_FALSE(ListMatchingFiles(folder / "a.mp3", "*.mp3").has_value());
 }
 
+// Windows has no read permission of this kind; its access lists are another matter.
+#ifndef _WIN32
 TEST(ListMatchingFiles, GivesNothingForAFolderWithoutReadPermission) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root can read a folder without read permission";
@@ -154,29 +179,52 @@ TEST(ListMatchingFiles, GivesNothingForAFolderWithoutReadPermission) {
                                              std::filesystem::perms::owner_exec);
     EXPECT_FALSE(ListMatchingFiles(locked, "*.mp3").has_value());
 }
+#endif
 
-TEST(ListSubfolders, ListsVisibleFoldersInNaturalOrderAndMarksLinks) {
+Names SubfolderNames(const std::vector<Subfolder>& subfolders) {
+    Names names;
+    for (const Subfolder& subfolder : subfolders) {
+        names.push_back(subfolder.name);
+    }
+    return names;
+}
+
+TEST(ListSubfolders, ListsVisibleFoldersInNaturalOrder) {
     TempFolder folder;
     for (const char* name : {"sub 10", "sub 2", "Album", ".hidden", "x.mp3"}) {
         std::filesystem::create_directory(folder / name);
     }
+    std::filesystem::create_directory(testing::PathOf(folder / kUnusualName));
     MakeFile(folder, "file.mp3");
-    std::filesystem::create_directory_symlink(folder / "Album", folder / "link");
-    std::filesystem::create_symlink(folder / "gone", folder / "dangling");
 
     const auto listed = ListSubfolders(folder.path());
     ASSERT_TRUE(listed.has_value());
-    Names names;
+    EXPECT_EQ(SubfolderNames(*listed), (Names{"Album", "sub 2", "sub 10", "x.mp3", kUnusualName}));
+    EXPECT_TRUE(std::none_of(listed->begin(), listed->end(),
+                             [](const Subfolder& subfolder) { return subfolder.isLink; }));
+}
+
+#ifndef _WIN32
+TEST(ListSubfolders, ListsLinksToFoldersAndMarksThem) {
+    TempFolder folder;
+    std::filesystem::create_directory(folder / "Album");
+    MakeFile(folder, "file.mp3");
+    std::filesystem::create_directory_symlink(folder / "Album", folder / "link");
+    std::filesystem::create_symlink(folder / "gone", folder / "dangling");
+    std::filesystem::create_symlink(folder / "file.mp3", folder / "filelink");
+
+    const auto listed = ListSubfolders(folder.path());
+    ASSERT_TRUE(listed.has_value());
     Names links;
     for (const Subfolder& subfolder : *listed) {
-        names.push_back(subfolder.name);
         if (subfolder.isLink) {
             links.push_back(subfolder.name);
         }
     }
-    EXPECT_EQ(names, (Names{"Album", "link", "sub 2", "sub 10", "x.mp3"}));
+    EXPECT_EQ(SubfolderNames(*listed), (Names{"Album", "link"}));
     EXPECT_EQ(links, Names{"link"});
 }
+#endif
 
 TEST(ListSubfolders, GivesNothingForAMissingFolder) {
     TempFolder folder;

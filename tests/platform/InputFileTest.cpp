@@ -3,8 +3,13 @@
 #include "Fixtures.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace quaverly {
 namespace {
@@ -53,6 +58,40 @@ TEST(InputFile, ReadsTheHeadAndKnowsTheLength) {
     EXPECT_EQ(head[4095], 0x7E);
     EXPECT_EQ(file.length(), 5000);
 }
+
+struct ReadAtCase {
+    const char* name;
+    std::int64_t offset;
+    std::size_t asked;
+    std::string_view expected; // hex
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadAtCase& c) {
+    return out << c.name;
+}
+
+const ReadAtCase kReadAtCases[] = {
+    {"FromTheMiddle", 2, 3, "03 04 05"},  {"ShortAtTheEnd", 4, 8, "05 06"},
+    {"NothingAtTheEnd", 6, 4, ""},        {"NothingPastTheEnd", 100, 4, ""},
+    {"NothingBeforeTheStart", -1, 4, ""},
+};
+
+class ReadAt : public ::testing::TestWithParam<ReadAtCase> {};
+
+TEST_P(ReadAt, ReadsWhatExistsFromTheOffset) {
+    TempFolder folder;
+    const std::string file = folder / "six";
+    WriteFile(file, 6, {{0, testing::Hex("01 02 03 04 05 06")}});
+    InputFile input;
+    ASSERT_TRUE(input.open(file));
+    std::vector<std::uint8_t> buffer(GetParam().asked, 0xEE);
+    const std::size_t got = input.readAt(GetParam().offset, buffer);
+    buffer.resize(got);
+    EXPECT_EQ(buffer, testing::Hex(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, ReadAt, ::testing::ValuesIn(kReadAtCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quaverly

@@ -126,5 +126,58 @@ INSTANTIATE_TEST_SUITE_P(
                       SaturateIntegerCase{"OneBelowSmallest", -2147483649LL, kMin}),
     [](const ::testing::TestParamInfo<SaturateIntegerCase>& info) { return info.param.name; });
 
+constexpr std::int64_t kLargest = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kSmallest = std::numeric_limits<std::int64_t>::min();
+
+struct ScaleCase {
+    const char* name;
+    std::int64_t value;
+    std::int64_t scale;
+    std::int64_t divisor;
+    std::int64_t expected;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Scale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(Scale, RoundsAsTheFormulaInOneHundredTwentyEightBits) {
+    const ScaleCase& c = GetParam();
+    EXPECT_EQ(ScaleRounded(c.value, c.scale, c.divisor), c.expected);
+}
+
+// Each expected value was computed with floor((2 * value * scale + divisor) / (2 * divisor)) in
+// a compiler's 128-bit integers, truncated to 64 bits as such a cast does.
+INSTANTIATE_TEST_SUITE_P(
+    Edges, Scale,
+    ::testing::Values(
+        ScaleCase{"Zero", 0, 1000, 44100, 0}, ScaleCase{"ExactHalfRoundsUp", 1, 1, 2, 1},
+        ScaleCase{"ThreeHalvesRoundUp", 3, 1, 2, 2}, ScaleCase{"JustBelowHalf", 22049, 1, 44100, 0},
+        ScaleCase{"JustAboveHalf", 22051, 1, 44100, 1},
+        ScaleCase{"MillisecondsOfAThousandFrames", 1152000, 1000, 44100, 26122},
+        ScaleCase{"BitRateOfFourMegabytes", 32000000, 44100, 1152000, 1225000},
+        ScaleCase{"MillisecondsOfTheLongestCount", kLargest, 1000, 44100, 209146758205323714LL},
+        ScaleCase{"ProductJustAbove64Bits", 4294967296LL, 4294967296LL, 3, 6148914691236517205LL},
+        ScaleCase{"ProductOfTwoLargest", kLargest, kLargest, kLargest, kLargest},
+        ScaleCase{"LargestByOne", kLargest, 1, 1, kLargest},
+        ScaleCase{"LargestDoubledThenHalved", kLargest, 2, 2, kLargest},
+        ScaleCase{"QuotientBeyond64BitsWraps", kLargest, kLargest, 1, 1},
+        ScaleCase{"QuotientJustBeyond64BitsWraps", kLargest, 3, 2, -4611686018427387905LL},
+        ScaleCase{"LargestDivisor", kLargest, 1000, kLargest, 1000},
+        ScaleCase{"HalfOfLargestDivisor", 4611686018427387904LL, 1, kLargest, 1},
+        ScaleCase{"NegativeHalfTowardZero", -1, 1, 2, 0},
+        ScaleCase{"NegativeThreeHalves", -3, 1, 2, -1}, ScaleCase{"NegativeBelowHalf", -5, 1, 4, 0},
+        ScaleCase{"NegativeScale", 7, -1000, 44100, 0}, ScaleCase{"NegativeDivisor", 3, 1, -2, -1},
+        ScaleCase{"AllNegative", -1152000, -1000, -44100, -26121},
+        ScaleCase{"SmallestValue", kSmallest, 1, 1, -9223372036854775807LL},
+        ScaleCase{"SmallestValueByLargest", kSmallest, kLargest, kLargest, -9223372036854775807LL},
+        ScaleCase{"SmallestDivisor", 1, 1, kSmallest, 0},
+        ScaleCase{"SmallestByLargestOverSmallest", kSmallest, kLargest, kSmallest, kLargest},
+        ScaleCase{"SmallestSquaredOverSmallest", kSmallest, -9223372036854775807LL, kSmallest,
+                  -9223372036854775806LL}),
+    [](const ::testing::TestParamInfo<ScaleCase>& info) { return info.param.name; });
+
 } // namespace
 } // namespace quaverly

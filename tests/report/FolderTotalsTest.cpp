@@ -56,6 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
         TotalsCase{"Nothing", 0, 0, kCommaColon, "Total Time: 0:00:00:00", "Total Size: 0 Kb"},
         TotalsCase{"LastSecondOfTheFirstDay", 86399, 1024, kCommaColon, "Total Time: 0:23:59:59",
                    "Total Size: 1 Kb"},
+        TotalsCase{"JustBelowOneKilobyte", 86399, 1023, kCommaColon, "Total Time: 0:23:59:59",
+                   "Total Size: 1 Kb"},
+        TotalsCase{"JustBelowHalfAKilobyte", 0, 511, kCommaColon, "Total Time: 0:00:00:00",
+                   "Total Size: 0 Kb"},
+        // 5120.5: a half rounds away from zero.
+        TotalsCase{"HalfAKilobyteOverMany", 90061, 5243392, kCommaColon, "Total Time: 1:01:01:01",
+                   "Total Size: 5,121 Kb"},
         TotalsCase{"ExactlyOneDay", 86400, 1536, kCommaColon, "Total Time: 1:00:00:00",
                    "Total Size: 2 Kb"},
         TotalsCase{"DayHourMinuteSecond", 90061, 1445884116, kCommaColon, "Total Time: 1:01:01:01",

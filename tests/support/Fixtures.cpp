@@ -1,21 +1,32 @@
 #include "Fixtures.h"
 
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
-#include <unistd.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace quaverly::testing {
 
 TempFolder::TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/quaverly-test-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary folder");
+    // The system's temporary folder ($TMPDIR or /tmp on POSIX, %TEMP% on Windows) and a name
+    // that no other test process picks: made only when it did not exist yet.
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    std::random_device seed;
+    std::mt19937_64 names(seed());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::filesystem::path folder =
+            base / ("quaverly-test-" + std::to_string(names() % 1000000000000U));
+        std::error_code error;
+        if (std::filesystem::create_directory(folder, error)) {
+            path_ = folder.generic_string();
+            return;
+        }
     }
-    path_ = pattern;
+    throw std::runtime_error("cannot make a temporary folder");
 }
 
 TempFolder::~TempFolder() {
@@ -54,7 +65,7 @@ std::vector<std::uint8_t> Hex(std::string_view text) {
 
 void WriteFile(const std::string& path, std::int64_t size, const std::vector<Placed>& placed) {
     {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
         for (const Placed& piece : placed) {
             out.seekp(piece.offset);
             out.write(reinterpret_cast<const char*>(piece.bytes.data()),
@@ -64,20 +75,32 @@ void WriteFile(const std::string& path, std::int64_t size, const std::vector<Pla
             throw std::runtime_error("cannot write " + path);
         }
     }
-    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
+    std::filesystem::resize_file(PathOf(path), static_cast<std::uintmax_t>(size));
 }
 
 void WriteFileStartingWith(const std::string& path, std::string_view hexBytes, std::int64_t size) {
     WriteFile(path, size, {{0, Hex(hexBytes)}});
 }
 
+std::filesystem::path PathOf(const std::string& name) {
+    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+}
+
 int OpenDescriptorCount() {
+#ifdef _WIN32
+    DWORD count = 0;
+    if (!::GetProcessHandleCount(::GetCurrentProcess(), &count)) {
+        throw std::runtime_error("cannot count the open handles");
+    }
+    return static_cast<int>(count);
+#else
     int count = 0;
     for ([[maybe_unused]] const auto& entry :
          std::filesystem::directory_iterator("/proc/self/fd")) {
         ++count;
     }
     return count;
+#endif
 }
 
 } // namespace quaverly::testing

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,7 +37,10 @@ void WriteFile(const std::string& path, std::int64_t size, const std::vector<Pla
 // A file of `size` bytes that starts with the given bytes.
 void WriteFileStartingWith(const std::string& path, std::string_view hexBytes, std::int64_t size);
 
-// The number of file descriptors this process holds open now.
+// The path for a name in the bytes the program uses: the same bytes on POSIX, UTF-8 on Windows.
+[[nodiscard]] std::filesystem::path PathOf(const std::string& name);
+
+// The number of file descriptors (handles, on Windows) this process holds open now.
 [[nodiscard]] int OpenDescriptorCount();
 
 } // namespace quaverly::testing

@@ -1,7 +1,5 @@
 #include "Fixtures.h"
-#include "FolderTotals.h"
 #include "WindowHarness.h"
-#include "clsMP3time.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -39,48 +37,6 @@ void RunTotals(const Controls& ui, RunLog& log) {
     QTest::mouseClick(ui.cmdAddTimes, Qt::LeftButton);
     log.stop();
 }
-
-struct TotalsCase {
-    const char* name;
-    double totalSeconds;
-    double totalBytes;
-    const char* time;
-    const char* size;
-};
-
-void PrintTo(const TotalsCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
-class TotalTexts : public ::testing::TestWithParam<TotalsCase> {};
-
-// The label texts from the running totals, with "," and ":" as separators.
-TEST_P(TotalTexts, ReadAsDaysClockAndKilobytes) {
-    const TotalsCase& row = GetParam();
-    const Separators separators{",", ":"};
-    const clsMP3time analyser;
-    EXPECT_EQ(TotalTimeText(row.totalSeconds / 86400.0, analyser.ConvertSeconds(row.totalSeconds),
-                            separators),
-              row.time);
-    EXPECT_EQ(TotalSizeText(row.totalBytes, separators), row.size);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Worked, TotalTexts,
-    ::testing::Values(
-        // The three files of 200, 250 and 300 s and 3,000,000, 4,000,000, 5,000,000 bytes.
-        TotalsCase{"AfterFirstOfThree", 200, 3000000, "Total Time: 0:00:03:20",
-                   "Total Size: 2,930 Kb"},
-        TotalsCase{"AfterSecondOfThree", 450, 7000000, "Total Time: 0:00:07:30",
-                   "Total Size: 6,836 Kb"},
-        TotalsCase{"AfterThirdOfThree", 750, 12000000, "Total Time: 0:00:12:30",
-                   "Total Size: 11,719 Kb"},
-        TotalsCase{"OneDayOneHourOneMinuteOneSecond", 90061, 5243392, "Total Time: 1:01:01:01",
-                   "Total Size: 5,121 Kb"}, // 5120.5: a half rounds away from zero
-        TotalsCase{"JustBelowOneDay", 86399, 1023, "Total Time: 0:23:59:59", "Total Size: 1 Kb"},
-        TotalsCase{"ExactlyOneDay", 86400, 0, "Total Time: 1:00:00:00", "Total Size: 0 Kb"},
-        TotalsCase{"NothingAdded", 0, 511, "Total Time: 0:00:00:00", "Total Size: 0 Kb"}),
-    [](const ::testing::TestParamInfo<TotalsCase>& info) { return info.param.name; });
 
 TEST(Run, LabelsFollowEachFileWhileTheButtonIsDisabled) {
     const TempFolder folder;

@@ -46,8 +46,9 @@ const FrameDesign kFrameDesign{
     .title = {1920, 120, 1335, 255},
     .hasMinimise = false,
     .smallIconName = "Image2",
-    .stackingFrontToBack = {"Image2", "Normal_X", "Label1", "TLeft", "TRight", "imgLeft",
-                            "imgRight", "imgBottom", "TMiddle"},
+    .stackingFrontToBack = {FramePart::SmallIcon, FramePart::Close, FramePart::Title,
+                            FramePart::TitleLeft, FramePart::TitleRight, FramePart::SideLeft,
+                            FramePart::SideRight, FramePart::Bottom, FramePart::TitleMiddle},
 };
 
 template <typename Control> Control* Place(Control* control, const char* name, const QRect& at) {

@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <QtGlobal>
 #include <cmath>
 
 namespace quaverly {
@@ -41,17 +42,42 @@ Label* CreateTitle(QWidget* window, const QString& title, const FrameDesign::Pla
     return label;
 }
 
-void Stack(QWidget* window, const FrameDesign& design) {
+QWidget* Control(const SkinFrame& frame, FramePart part) {
+    switch (part) {
+    case FramePart::TitleLeft:
+        return frame.TLeft;
+    case FramePart::TitleMiddle:
+        return frame.TMiddle;
+    case FramePart::TitleRight:
+        return frame.TRight;
+    case FramePart::SideLeft:
+        return frame.imgLeft;
+    case FramePart::SideRight:
+        return frame.imgRight;
+    case FramePart::Bottom:
+        return frame.imgBottom;
+    case FramePart::Close:
+        return frame.Normal_X;
+    case FramePart::Minimise:
+        return frame.Norm_Min;
+    case FramePart::SmallIcon:
+        return frame.smallIcon;
+    case FramePart::Title:
+        return frame.Label1;
+    }
+    return nullptr;
+}
+
+void Stack(const SkinFrame& frame, const FrameDesign& design) {
     // raise() brings a control to the front, so go from the back forwards.
-    for (int i = static_cast<int>(std::size(design.stackingFrontToBack)) - 1; i >= 0; --i) {
-        const char* name = design.stackingFrontToBack[i];
-        if (name == nullptr) {
-            continue;
+    for (auto part = design.stackingFrontToBack.rbegin(); part != design.stackingFrontToBack.rend();
+         ++part) {
+        QWidget* control = Control(frame, *part);
+        if (control == nullptr) {
+            // Only the minimise picture can be missing: a design error, shown at the first start.
+            qFatal("The frame's stacking names a minimise picture that the window does not have");
         }
-        if (auto* control = window->findChild<QWidget*>(QString::fromLatin1(name),
-                                                        Qt::FindDirectChildrenOnly)) {
-            control->raise();
-        }
+        control->raise();
     }
 }
 
@@ -106,7 +132,7 @@ SkinFrame CreateSkinFrame(QWidget* window, const FrameDesign& design, const QStr
     frame.smallIcon =
         CreateImage(window, design.smallIconName, pictures::SmallIcon(), false, design.smallIcon);
     frame.Label1 = CreateTitle(window, title, design.title);
-    Stack(window, design);
+    Stack(frame, design);
     new LayoutOnResize(frame, window);
     return frame;
 }

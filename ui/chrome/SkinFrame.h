@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 class QWidget;
 
@@ -8,6 +9,20 @@ namespace quaverly {
 
 class ImageControl;
 class Label;
+
+// The frame's controls, for naming them where a name could be misspelt.
+enum class FramePart {
+    TitleLeft,
+    TitleMiddle,
+    TitleRight,
+    SideLeft,
+    SideRight,
+    Bottom,
+    Close,
+    Minimise,
+    SmallIcon,
+    Title
+};
 
 // Where a window's frame controls lie at load, in twips (left, top, width, height), and the
 // order in which they are stacked, front first.
@@ -30,7 +45,7 @@ struct FrameDesign {
     Place title;
     bool hasMinimise = false;
     const char* smallIconName = "Image1";
-    const char* stackingFrontToBack[10] = {};
+    std::vector<FramePart> stackingFrontToBack;
 };
 
 // The frame controls of one window, created on it under their own names.

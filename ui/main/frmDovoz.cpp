@@ -61,8 +61,10 @@ const FrameDesign kFrameDesign{
     .title = {3300, 120, 1335, 255},
     .hasMinimise = true,
     .smallIconName = "Image1",
-    .stackingFrontToBack = {"Image1", "imgBottom", "Label1", "imgRight", "imgLeft", "Norm_Min",
-                            "Normal_X", "TRight", "TMiddle", "TLeft"},
+    .stackingFrontToBack = {FramePart::SmallIcon, FramePart::Bottom, FramePart::Title,
+                            FramePart::SideRight, FramePart::SideLeft, FramePart::Minimise,
+                            FramePart::Close, FramePart::TitleRight, FramePart::TitleMiddle,
+                            FramePart::TitleLeft},
 };
 
 const char* const kPattern = "*.mp3";

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the core (runtime, analyses, report texts) and its tests for 64-bit Windows with
+# mingw-w64 and runs the tests under wine: the proof that the core does not assume POSIX.
+# No Qt is involved. Builds into build-windows/ (or $QUAVERLY_WINDOWS_BUILD_DIR).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/require-tool.sh
+
+scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 googletest
+compiler=$(require_tool x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix posix)
+# wine itself cannot be asked for its version without starting a program; its server can.
+wineserver=$(require_tool wineserver wine "Wine ")
+wine=$(dirname "$wineserver")/wine
+googletest_source=/usr/src/googletest
+[ -f "$googletest_source/CMakeLists.txt" ] || {
+  echo "GoogleTest's sources are missing: install the Debian package googletest" >&2
+  exit 1
+}
+
+build_dir=$(realpath -m "${QUAVERLY_WINDOWS_BUILD_DIR:-build-windows}")
+mkdir -p "$build_dir"
+toolchain=$PWD/cmake/mingw-w64.cmake
+
+# Wine without a display, without its debug chatter, and in a prefix of its own that a second
+# run reuses (the first start sets the prefix up, which takes the longest).
+export WINEPREFIX=$build_dir/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+# One wine server for the whole run, so that the prefix's services start once and not for each
+# test; it and they end with the run, however it ends. A server left by a stopped run goes first.
+mkdir -p "$WINEPREFIX"
+"$wineserver" --kill 2>/dev/null || true
+"$wineserver" --persistent
+trap '"$wineserver" --kill 2>/dev/null || true' EXIT
+# The services start here, apart from the tests: started by a test, they would hold its output
+# open and the test would never end.
+"$wine" wineboot >/dev/null 2>&1
+
+# GoogleTest, built from Debian's sources with the same compiler.
+googletest_prefix=$build_dir/googletest
+if [ ! -f "$googletest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
+  cmake -S "$googletest_source" -B "$build_dir/googletest-build" \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_CXX_COMPILER="$compiler" \
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX="$googletest_prefix" \
+    >/dev/null
+  cmake --build "$build_dir/googletest-build" -j"$(nproc)" >/dev/null
+  cmake --install "$build_dir/googletest-build" >/dev/null
+fi
+
+cmake -S . -B "$build_dir/core" -DQUAVERLY_QT=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_CXX_COMPILER="$compiler" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" -DGTest_DIR="$googletest_prefix/lib/cmake/GTest" \
+  >/dev/null
+cmake --build "$build_dir/core" -j"$(nproc)"
+ctest --test-dir "$build_dir/core" --output-on-failure -j"$(nproc)"
