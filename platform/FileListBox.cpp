@@ -1,8 +1,8 @@
 #include "FileListBox.h"
 
 #include "FolderListing.h"
+#include "ShownName.h"
 
-#include <QFile>
 #include <QSignalBlocker>
 
 namespace quaverly {
@@ -59,7 +59,7 @@ bool FileListBox::relist() {
     const QSignalBlocker quiet(this); // a new listing selects nothing and raises no Click
     clear();
     for (const std::string& name : names_) {
-        addItem(QFile::decodeName(QByteArray::fromStdString(name)));
+        addItem(QString::fromStdString(ShownName(name)));
     }
     // Through the view, so that it knows nothing is current on purpose: otherwise the list
     // would make its first entry current when the keyboard focus arrives, raising a Click.

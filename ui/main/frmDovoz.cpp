@@ -15,6 +15,7 @@
 #include "LocaleSeparators.h"
 #include "Look.h"
 #include "Pictures.h"
+#include "ShownName.h"
 #include "SkinFrame.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -28,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <filesystem>
 
 namespace quaverly {
 namespace {
@@ -74,7 +76,7 @@ template <typename Control> Control* Place(Control* control, const char* name, c
 }
 
 QString Shown(const std::string& nativeName) {
-    return QFile::decodeName(QByteArray::fromStdString(nativeName));
+    return QString::fromStdString(ShownName(nativeName));
 }
 
 } // namespace
@@ -114,7 +116,8 @@ void frmDovoz::createLists() {
     File1->setPattern(kPattern);
 
     // The lists start on the current folder; the folder label stays empty until it changes.
-    const std::string current = QFile::encodeName(QDir::currentPath()).toStdString();
+    std::error_code noCurrentFolder;
+    const std::string current = std::filesystem::current_path(noCurrentFolder).native();
     if (!Dir1->setPath(current)) {
         Dir1->setPath(QFile::encodeName(QDir::rootPath()).toStdString());
     }
@@ -208,7 +211,7 @@ void frmDovoz::ShowFileInfo() {
                                          static_cast<qsizetype>(kDataNotAvailable.size())));
         return;
     }
-    const std::string listedName = Shown(File1->FileName()).toStdString();
+    const std::string listedName = ShownName(File1->FileName());
     Text1->setText(
         QString::fromStdString(FileReportText(analyser, listedName, SystemSeparators())));
 }
