@@ -241,7 +241,8 @@ TEST_F(AboutWindow, ButtonsCarryTheirAccessKeysAndNoneIsDefault) {
             const auto* button = Find<QPushButton>(about, name);
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->text(), caption);
-            // A default button would take Enter; Escape is checked on its own.
+            // A default button would take Enter from whichever button has the focus; Escape is
+            // checked on its own.
             EXPECT_FALSE(button->isDefault()) << name;
             EXPECT_FALSE(button->autoDefault()) << name;
         }
@@ -291,11 +292,12 @@ TEST_F(AboutWindow, WebAddressesArePlainWebPagesOnOneSite) {
     EXPECT_EQ(web::kMailingListPage.path(), "/Pages/DediDaz.html");
 }
 
-// How a button is pressed: a mouse click, or its access key with Alt.
+// How a button is pressed: a mouse click, its access key with Alt, or Enter once it has the
+// focus.
 struct PressCase {
     const char* name;
     const char* button;
-    Qt::Key accessKey; // Qt::Key_unknown for a mouse click
+    Qt::Key accessKey; // Qt::Key_unknown for a mouse click, Qt::Key_Return for Enter
 };
 
 void PressButton(QDialog& about, const PressCase& row) {
@@ -303,6 +305,12 @@ void PressButton(QDialog& about, const PressCase& row) {
     ASSERT_NE(button, nullptr);
     if (row.accessKey == Qt::Key_unknown) {
         QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    if (row.accessKey == Qt::Key_Return) {
+        button->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Return);
         return;
     }
     // An access key presses the button on screen and clicks it when it comes back up.
@@ -325,6 +333,8 @@ const WebCase kWebButtons[] = {
     {{"MailingListByAccessKey", "Command1", Qt::Key_J}, &web::kMailingListPage},
     {{"HomePageByMouse", "Command2", Qt::Key_unknown}, &web::kHomePage},
     {{"HomePageByAccessKey", "Command2", Qt::Key_N}, &web::kHomePage},
+    {{"MailingListByEnter", "Command1", Qt::Key_Return}, &web::kMailingListPage},
+    {{"HomePageByEnter", "Command2", Qt::Key_Return}, &web::kHomePage},
 };
 
 class WebButton : public AboutWindow, public ::testing::WithParamInterface<WebCase> {};
@@ -351,6 +361,7 @@ void PrintTo(const PressCase& row, std::ostream* out) {
 const PressCase kCloseButton[] = {
     {"ByMouse", "Command3", Qt::Key_unknown},
     {"ByAccessKey", "Command3", Qt::Key_E},
+    {"ByEnter", "Command3", Qt::Key_Return},
 };
 
 class CloseButton : public AboutWindow, public ::testing::WithParamInterface<PressCase> {};

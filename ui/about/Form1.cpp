@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "CommandButton.h"
 #include "FormsApplication.h"
 #include "Label.h"
 #include "Look.h"
@@ -58,10 +59,9 @@ template <typename Control> Control* Place(Control* control, const char* name, c
 
 QPushButton* CreateButton(QWidget* window, const QString& caption, const char* name,
                           const QRect& at) {
-    auto* button = Place(new QPushButton(caption, window), name, at);
-    // No default and no cancel button: Enter and Escape do nothing by themselves.
-    button->setAutoDefault(false);
-    button->setDefault(false);
+    // No default and no cancel button: Enter presses only the focused button, and Escape
+    // does nothing.
+    auto* button = Place(new CommandButton(caption, window), name, at);
     look::PaintFaceInBackground(button);
     return button;
 }

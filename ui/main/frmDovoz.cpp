@@ -1,5 +1,6 @@
 #include "frmDovoz.h"
 
+#include "CommandButton.h"
 #include "DirListBox.h"
 #include "DragIt.h"
 #include "DriveListBox.h"
@@ -157,8 +158,8 @@ void frmDovoz::createResults() {
 }
 
 void frmDovoz::createButtons() {
-    Command1 = Place(new QPushButton(tr("&About"), this), "Command1", kCommand1);
-    cmdAddTimes = Place(new QPushButton(tr("&Totals"), this), "cmdAddTimes", kCmdAddTimes);
+    Command1 = Place(new CommandButton(tr("&About"), this), "Command1", kCommand1);
+    cmdAddTimes = Place(new CommandButton(tr("&Totals"), this), "cmdAddTimes", kCmdAddTimes);
     look::PaintFaceInBackground(Command1);
     look::PaintFaceInBackground(cmdAddTimes);
     connect(Command1, &QPushButton::clicked, this, &frmDovoz::Command1_Click);
