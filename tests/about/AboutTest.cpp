@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "Pictures.h"
 #include "WebAddresses.h"
 
 #include <QApplication>
@@ -200,6 +201,49 @@ TEST_F(AboutWindow, IsAFramelessLightBlueWindowOfTheDesignSizeInTheMiddleOfTheSc
         // Between the title strip and the title text nothing covers the window's own colour.
         const QImage drawn = about.grab().toImage();
         EXPECT_EQ(drawn.pixelColor(200, 38), QColor(210, 236, 255));
+    });
+}
+
+TEST_F(AboutWindow, ShowsTheWindowManagerAnIconThatDrawsNothing) {
+    WhileAboutIsOpen([](QDialog& about) {
+        const QIcon icon = about.windowIcon();
+        ASSERT_FALSE(icon.isNull()) << "the window manager would show a generic icon";
+        ASSERT_FALSE(icon.availableSizes().isEmpty());
+        for (const QSize& size : icon.availableSizes()) {
+            const QImage image = icon.pixmap(size).toImage();
+            bool clear = true;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    clear = clear && qAlpha(image.pixel(x, y)) == 0;
+                }
+            }
+            EXPECT_TRUE(clear) << size.width() << "x" << size.height();
+        }
+    });
+}
+
+TEST_F(AboutWindow, PictureBoxHasTheDesignSizeWithTheBitmapInASunkenBorder) {
+    WhileAboutIsOpen([](QDialog& about) {
+        auto* box = Find<QLabel>(about, "picIcon");
+        ASSERT_NE(box, nullptr);
+        // 240, 720, 1065 x 2205 twips.
+        EXPECT_EQ(box->geometry(), QRect(16, 48, 71, 147));
+        EXPECT_EQ(box->contentsRect(), QRect(2, 2, 67, 143));
+
+        const QImage drawn = box->grab().toImage();
+        const QImage bitmap = pictures::AboutBitmap().toImage();
+        ASSERT_EQ(bitmap.size(), QSize(67, 143));
+        for (const QPoint at :
+             {QPoint(0, 0), QPoint(66, 0), QPoint(0, 142), QPoint(66, 142), QPoint(33, 71)}) {
+            EXPECT_EQ(drawn.pixelColor(at + QPoint(2, 2)), bitmap.pixelColor(at))
+                << at.x() << "," << at.y();
+        }
+        // Sunken: dark along the top and left, light along the bottom and right.
+        const int dark = drawn.pixelColor(0, 70).lightness();
+        const int light = drawn.pixelColor(70, 70).lightness();
+        EXPECT_LT(dark, light);
+        EXPECT_EQ(drawn.pixelColor(35, 0).lightness(), dark);
+        EXPECT_EQ(drawn.pixelColor(35, 146).lightness(), light);
     });
 }
 

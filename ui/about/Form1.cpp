@@ -88,6 +88,7 @@ Label* CreateWrappedText(QGroupBox* frame, const QString& text, const char* name
 Form1::Form1(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("About"));
+    setWindowIcon(pictures::NoIcon());
     setFixedSize(TwipsToPixels(kWindowWidth), TwipsToPixels(kWindowHeight));
     setFont(look::ControlFont());
     QPalette colours = palette();
@@ -129,10 +130,11 @@ void Form1::createTexts() {
 }
 
 void Form1::createPictures() {
+    // The bitmap inside a two-pixel sunken border that makes up the box's design size.
     auto* picIcon = Place(new QLabel(this), "picIcon", kPicIcon);
-    const QPixmap bitmap = pictures::AboutBitmap();
-    picIcon->setPixmap(bitmap);
-    picIcon->resize(bitmap.size()); // sized to fit its bitmap
+    picIcon->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    picIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picIcon->setPixmap(pictures::AboutBitmap());
     picIcon->setToolTip(tr("Norvane Software"));
 
     auto* image1 = Place(new QLabel(this), "Image1", kImage1);
