@@ -45,6 +45,18 @@ std::string FileListBox::List(int index) const {
     return names_[static_cast<std::size_t>(index)];
 }
 
+void FileListBox::selectEntry(int index) {
+    if (index < 0 || index >= ListCount()) {
+        return;
+    }
+    scrollToItem(item(index));
+    if (index == currentRow()) {
+        emit Click();
+    } else {
+        setCurrentRow(index); // the change of row raises Click
+    }
+}
+
 void FileListBox::mousePressEvent(QMouseEvent* event) {
     rowBeforePress_ = currentRow();
     QListWidget::mousePressEvent(event);

@@ -1,5 +1,7 @@
 #include "Look.h"
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QPushButton>
 
 namespace quaverly::look {
@@ -40,6 +42,19 @@ void PaintFaceInBackground(QPushButton* button) {
                                          "QPushButton:pressed { background-color: %4; }")
                               .arg(kBackground.name(), kButtonBorder.name(),
                                    kFocusedButtonBorder.name(), kPressedFace.name()));
+}
+
+void DressMessageBox(QMessageBox* box) {
+    box->setFont(ControlFont());
+    QPalette colours = box->palette();
+    colours.setColor(QPalette::Window, kBackground);
+    box->setPalette(colours);
+    box->setAutoFillBackground(true);
+    for (QAbstractButton* button : box->buttons()) {
+        if (auto* pushButton = qobject_cast<QPushButton*>(button)) {
+            PaintFaceInBackground(pushButton);
+        }
+    }
 }
 
 } // namespace quaverly::look

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 
+class QMessageBox;
 class QPushButton;
 
 namespace quaverly::look {
@@ -23,5 +24,8 @@ inline const QColor kTitleWhite{255, 255, 255};
 // A command button whose face is the window's light blue, as the design's buttons are.
 // The platform style would tint and shade a palette colour, so the face is drawn plainly.
 void PaintFaceInBackground(QPushButton* button);
+
+// A message box in the windows' look: their light blue, their font and their buttons.
+void DressMessageBox(QMessageBox* box);
 
 } // namespace quaverly::look
