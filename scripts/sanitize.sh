@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the main window's widget tests with AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-asan and runs them offscreen. Among them, the window closed in the middle of a totals run:
-# this is where a run that touched the window after it was gone would show.
+# this is where a run that touched the window after it was gone would show; and the window closed
+# while an exact total still runs on its worker thread.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${QUAVERLY_ASAN_BUILD_DIR:-build-asan}
@@ -15,6 +16,7 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DQUAVERLY_SANITIZE=ON >/dev/null
 cmake --build "$build_dir" -j"$jobs" --target \
-    ui_browsing_tests ui_file_report_tests ui_totals_tests ui_window_tests
+    ui_browsing_tests ui_file_report_tests ui_totals_tests ui_window_tests ui_open_path_tests \
+    ui_exact_analysis_tests
 ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" \
-    -R '^(Browsing|FileReport|Totals|Window)\.'
+    -R '^(Browsing|FileReport|Totals|Window|OpenPath|ExactAnalysis)\.'

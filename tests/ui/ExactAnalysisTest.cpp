@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "LinesBox.h"
 #include "StreamFixtures.h"
 #include "WindowHarness.h"
 
@@ -6,7 +7,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QMessageBox>
+#include <QPointer>
 #include <QTest>
 #include <QThreadPool>
 #include <gtest/gtest.h>
@@ -50,11 +51,11 @@ QAction* Entry(QMenu& menu, const QString& text) {
     return nullptr;
 }
 
-QMessageBox* WaitForBox(const QWidget& window, const char* name) {
-    QMessageBox* box = nullptr;
+LinesBox* WaitForBox(const QWidget& window, const char* name) {
+    LinesBox* box = nullptr;
     const bool shown = QTest::qWaitFor(
         [&] {
-            box = window.findChild<QMessageBox*>(QString::fromLatin1(name));
+            box = window.findChild<LinesBox*>(QString::fromLatin1(name));
             return box != nullptr && box->isVisible();
         },
         10000);
@@ -104,7 +105,7 @@ TEST_F(ReportMenu, ShowsTheExactLinesOfTheReportedFileAndLeavesTheReportAsItIs) 
     exact->trigger();
     menu->close();
 
-    QMessageBox* box = WaitForBox(*w->window(), "exactAnalysisMessage");
+    LinesBox* box = WaitForBox(*w->window(), "exactAnalysisMessage");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), "Exact analysis");
     const QStringList lines = box->text().split(QLatin1Char('\n'));
@@ -118,6 +119,11 @@ TEST_F(ReportMenu, ShowsTheExactLinesOfTheReportedFileAndLeavesTheReportAsItIs) 
     EXPECT_TRUE(box->text().contains(QStringLiteral("First frame at: 0x0 (byte 0)")));
     EXPECT_EQ(box->palette().color(QPalette::Window), QColor(210, 236, 255));
     EXPECT_EQ(w->ui.Text1->Text(), report) << "the report box keeps its thirteen lines";
+
+    const QPointer<LinesBox> shown(box);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // its OK button has the focus
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull()) << "Enter left the box open";
 }
 
 TEST_F(ReportMenu, TheShortcutAnalysesTheShownFileFromAnywhereInTheWindow) {
@@ -128,7 +134,7 @@ TEST_F(ReportMenu, TheShortcutAnalysesTheShownFileFromAnywhereInTheWindow) {
 
     QTest::keyClick(w->ui.Drive1, Qt::Key_E, Qt::ControlModifier);
 
-    QMessageBox* box = WaitForBox(*w->window(), "exactAnalysisMessage");
+    LinesBox* box = WaitForBox(*w->window(), "exactAnalysisMessage");
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->text(), "silence.mp3\n\nExact analysis: no MPEG audio frames found");
 }
@@ -145,7 +151,7 @@ TEST_F(ReportMenu, AnalysesTheReportedFileAfterTheFolderChanged) {
     exact->trigger();
     menu->close();
 
-    QMessageBox* box = WaitForBox(*w->window(), "exactAnalysisMessage");
+    LinesBox* box = WaitForBox(*w->window(), "exactAnalysisMessage");
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->text().startsWith(QStringLiteral("Morning Walk.mp3\n\nExact length: ")))
         << box->text().toStdString();
@@ -167,7 +173,7 @@ TEST(TotalsMenu, GivesTheExactTotalOfTheListedFiles) {
         exact->trigger();
         menu->close();
 
-        QMessageBox* box = WaitForBox(*w.window(), "exactTotalMessage");
+        LinesBox* box = WaitForBox(*w.window(), "exactTotalMessage");
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->windowTitle(), "Exact total");
         EXPECT_TRUE(box->text().startsWith(QString::fromStdString(

@@ -1,7 +1,5 @@
 #include "Look.h"
 
-#include <QAbstractButton>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace quaverly::look {
@@ -21,7 +19,6 @@ QFont SansFont(int pixels, bool bold) {
 
 // The buttons' border in the frame's blue, darker around the focused one, and their face a
 // shade deeper while pressed.
-const QColor kButtonBorder{92, 140, 206};
 const QColor kFocusedButtonBorder{22, 52, 110};
 const QColor kPressedFace{186, 220, 250};
 
@@ -40,21 +37,8 @@ void PaintFaceInBackground(QPushButton* button) {
                                          " border-radius: 3px; }"
                                          "QPushButton:focus { border-color: %3; }"
                                          "QPushButton:pressed { background-color: %4; }")
-                              .arg(kBackground.name(), kButtonBorder.name(),
+                              .arg(kBackground.name(), kEdgeBlue.name(),
                                    kFocusedButtonBorder.name(), kPressedFace.name()));
-}
-
-void DressMessageBox(QMessageBox* box) {
-    box->setFont(ControlFont());
-    QPalette colours = box->palette();
-    colours.setColor(QPalette::Window, kBackground);
-    box->setPalette(colours);
-    box->setAutoFillBackground(true);
-    for (QAbstractButton* button : box->buttons()) {
-        if (auto* pushButton = qobject_cast<QPushButton*>(button)) {
-            PaintFaceInBackground(pushButton);
-        }
-    }
 }
 
 } // namespace quaverly::look

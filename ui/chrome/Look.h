@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QFont>
 
-class QMessageBox;
 class QPushButton;
 
 namespace quaverly::look {
@@ -12,6 +11,8 @@ namespace quaverly::look {
 inline const QColor kBackground{210, 236, 255};
 inline const QColor kLabelBlue{0, 0, 255};
 inline const QColor kTitleWhite{255, 255, 255};
+// The frame's blue, for the edges drawn inside the windows: the buttons' and a box's border.
+inline const QColor kEdgeBlue{92, 140, 206};
 
 // The controls' font. The windows were drawn for an 8-point system font; on a Linux desktop
 // that font is larger, so the captions and the thirteen report lines would not fit their boxes.
@@ -24,8 +25,5 @@ inline const QColor kTitleWhite{255, 255, 255};
 // A command button whose face is the window's light blue, as the design's buttons are.
 // The platform style would tint and shade a palette colour, so the face is drawn plainly.
 void PaintFaceInBackground(QPushButton* button);
-
-// A message box in the windows' look: their light blue, their font and their buttons.
-void DressMessageBox(QMessageBox* box);
 
 } // namespace quaverly::look

@@ -14,6 +14,7 @@
 #include "FormsApplication.h"
 #include "ImageControl.h"
 #include "Label.h"
+#include "LinesBox.h"
 #include "LocaleSeparators.h"
 #include "Look.h"
 #include "Pictures.h"
@@ -351,12 +352,10 @@ void frmDovoz::totalFolderExactly() {
 }
 
 void frmDovoz::showExactBox(const char* name, const QString& title, const QString& text) {
-    auto* box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Ok, this);
+    auto* box = new LinesBox(title, text, this);
     box->setObjectName(QString::fromLatin1(name));
-    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    look::DressMessageBox(box);
-    box->open();
+    box->show();
 }
 
 void frmDovoz::Drive1_Change() {
