@@ -1,6 +1,7 @@
 #include "DirListBox.h"
 
 #include "FolderListing.h"
+#include "ShownName.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,7 +31,7 @@ public:
 };
 
 QString Shown(const std::string& nativeName) {
-    return QFile::decodeName(QByteArray::fromStdString(nativeName));
+    return QString::fromStdString(ShownName(nativeName));
 }
 
 std::string Normalised(const std::string& path) {
@@ -43,7 +44,7 @@ std::string Normalised(const std::string& path) {
 
 // The mount root of the file system that holds the path: the "drive" of a path.
 std::string DriveRoot(const std::string& path) {
-    const QStorageInfo storage(Shown(path));
+    const QStorageInfo storage(QFile::decodeName(QByteArray::fromStdString(path)));
     const QByteArray root = QFile::encodeName(storage.rootPath());
     return storage.isValid() && !root.isEmpty() ? root.toStdString() : std::string("/");
 }
@@ -85,6 +86,7 @@ bool DirListBox::setPath(const std::string& path) {
 void DirListBox::openItem(QListWidgetItem* item) {
     const std::string folder = item->data(kPathRole).toByteArray().toStdString();
     if (!setPath(folder)) {
+        setCurrentRow(folderRow_); // the highlight goes back to the folder still listed
         emit OpenRefused(Shown(folder));
     }
 }
@@ -115,7 +117,8 @@ void DirListBox::fill(const std::string& path, const std::string& root,
             depth == 0 ? ancestor : std::filesystem::path(ancestor).filename().native();
         add(openIcon, Shown(name), ancestor, depth++);
     }
-    setCurrentRow(depth - 1);
+    folderRow_ = depth - 1;
+    setCurrentRow(folderRow_);
     for (const std::string& subfolder : subfolders) {
         add(closedIcon, Shown(subfolder), JoinFolderEntry(path == "/" ? "" : path, subfolder),
             depth);

@@ -29,6 +29,7 @@ private:
               const std::vector<std::string>& subfolders);
 
     std::string path_;
+    int folderRow_ = -1; // the current folder's row
 };
 
 } // namespace quaverly

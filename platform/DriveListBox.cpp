@@ -21,7 +21,15 @@ QString DriveText(const QStorageInfo& volume) {
 
 DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
     refreshDrives();
-    connect(this, &QComboBox::activated, this, [this] { emit Change(); });
+    shownDrive_ = currentData().toString();
+    // Choosing the drive already shown again is no change: the folder list keeps its folder.
+    connect(this, &QComboBox::activated, this, [this] {
+        const QString chosen = currentData().toString();
+        if (chosen != shownDrive_) {
+            shownDrive_ = chosen;
+            emit Change();
+        }
+    });
 }
 
 std::string DriveListBox::Drive() const {
@@ -34,6 +42,7 @@ void DriveListBox::setDriveOf(const std::string& path) {
     const QSignalBlocker quiet(this);
     if (const int index = findData(root); index >= 0) {
         setCurrentIndex(index);
+        shownDrive_ = root;
     }
 }
 

@@ -19,12 +19,15 @@ public:
     void refreshDrives();
 
 signals:
-    // The user chose a drive.
+    // The user chose a drive other than the one shown.
     void Change();
 
 protected:
     // File systems come and go (a stick plugged in): read them again each time the list opens.
     void showPopup() override;
+
+private:
+    QString shownDrive_; // the root of the drive last chosen or shown
 };
 
 } // namespace quaverly

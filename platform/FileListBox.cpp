@@ -1,8 +1,8 @@
 #include "FileListBox.h"
 
 #include "FolderListing.h"
+#include "ShownName.h"
 
-#include <QFile>
 #include <QSignalBlocker>
 
 namespace quaverly {
@@ -45,6 +45,18 @@ std::string FileListBox::List(int index) const {
     return names_[static_cast<std::size_t>(index)];
 }
 
+void FileListBox::selectEntry(int index) {
+    if (index < 0 || index >= ListCount()) {
+        return;
+    }
+    scrollToItem(item(index));
+    if (index == currentRow()) {
+        emit Click();
+    } else {
+        setCurrentRow(index); // the change of row raises Click
+    }
+}
+
 void FileListBox::mousePressEvent(QMouseEvent* event) {
     rowBeforePress_ = currentRow();
     QListWidget::mousePressEvent(event);
@@ -59,7 +71,7 @@ bool FileListBox::relist() {
     const QSignalBlocker quiet(this); // a new listing selects nothing and raises no Click
     clear();
     for (const std::string& name : names_) {
-        addItem(QFile::decodeName(QByteArray::fromStdString(name)));
+        addItem(QString::fromStdString(ShownName(name)));
     }
     // Through the view, so that it knows nothing is current on purpose: otherwise the list
     // would make its first entry current when the keyboard focus arrives, raising a Click.

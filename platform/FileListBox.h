@@ -26,6 +26,9 @@ public:
     [[nodiscard]] int ListIndex() const { return currentRow(); }
     // The selected entry's name, empty when none is selected.
     [[nodiscard]] std::string FileName() const { return List(ListIndex()); }
+    // Selects entry i and brings it into sight, as a click on it does: raises Click, also when
+    // it was selected already.
+    void selectEntry(int index);
 
 signals:
     // The user selected an entry, or clicked the selected one again.

@@ -4,6 +4,7 @@
 #include <QStyleFactory>
 #include <QVersionNumber>
 #include <QWidget>
+#include <algorithm>
 
 namespace quaverly {
 
@@ -14,7 +15,8 @@ ApplicationIdentity CurrentIdentity() {
             version.microVersion()};
 }
 
-int RunForms(int argc, char** argv, const std::function<QWidget*()>& createStartupWindow) {
+int RunForms(int argc, char** argv,
+             const std::function<Startup(const std::vector<std::string>& arguments)>& start) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral(QUAVERLY_TITLE));
     QApplication::setApplicationVersion(QStringLiteral(QUAVERLY_VERSION));
@@ -22,7 +24,13 @@ int RunForms(int argc, char** argv, const std::function<QWidget*()>& createStart
     // One style on every platform, so the skinned windows look alike everywhere.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    QWidget* startupWindow = createStartupWindow();
+    // The application has left in argv what it did not take; the bytes stay as given.
+    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
+    const Startup startup = start(arguments);
+    if (startup.window == nullptr) {
+        return startup.exitStatus;
+    }
+    QWidget* startupWindow = startup.window;
     startupWindow->setAttribute(Qt::WA_DeleteOnClose);
     startupWindow->show();
     return QApplication::exec();

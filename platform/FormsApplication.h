@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <functional>
+#include <string>
+#include <vector>
 
 class QWidget;
 
@@ -17,9 +19,19 @@ struct ApplicationIdentity {
 
 [[nodiscard]] ApplicationIdentity CurrentIdentity();
 
-// The program's start: creates the application with its identity, then creates and shows the
-// startup window, and runs until the last window is gone.
-int RunForms(int argc, char** argv, const std::function<QWidget*()>& createStartupWindow);
+// What the program makes of its command line: the window to start with, or none and the exit
+// status when it has answered the command line itself.
+struct Startup {
+    QWidget* window = nullptr;
+    int exitStatus = 0;
+};
+
+// The program's start: creates the application with its identity, which takes the toolkit's
+// own options (-platform, -style...) out of the command line. Hands the rest to `start`, each
+// argument with the bytes it was given; shows the window it creates and runs until the last
+// window is gone.
+int RunForms(int argc, char** argv,
+             const std::function<Startup(const std::vector<std::string>& arguments)>& start);
 
 // Closes every open top-level window; the program ends with its last window.
 void UnloadAllWindows();

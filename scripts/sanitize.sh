@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the main window's widget tests with AddressSanitizer and UndefinedBehaviorSanitizer into
 # build-asan and runs them offscreen. Among them, the window closed in the middle of a totals run:
-# this is where a run that touched the window after it was gone would show.
+# this is where a run that touched the window after it was gone would show; and the window closed
+# while an exact total still runs on its worker thread.
 # Then builds the tests of the threads (the ordered jobs behind --jobs, the read-ahead, the
 # batch command and the window's totals run that use them) with ThreadSanitizer into build-tsan
 # and runs them.
@@ -19,9 +20,10 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DQUAVERLY_SANITIZE=ON >/dev/null
 cmake --build "$build_dir" -j"$jobs" --target \
-    ui_browsing_tests ui_file_report_tests ui_totals_tests ui_window_tests
+    ui_browsing_tests ui_file_report_tests ui_totals_tests ui_window_tests ui_open_path_tests \
+    ui_exact_analysis_tests
 ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" \
-    -R '^(Browsing|FileReport|Totals|Window)\.'
+    -R '^(Browsing|FileReport|Totals|Window|OpenPath|ExactAnalysis)\.'
 
 # A race fails the test that shows it; the batch command, run as a process by its tests, exits
 # with TSan's status then, which the tests see as a wrong exit status.

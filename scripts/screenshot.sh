@@ -16,7 +16,8 @@ if [ "${1:-}" != "--on-screen" ]; then
   cmake --build "$build_dir" -j2 --target quaverly
   mkdir -p "$repo/docs"
   # 24-bit colour, so the picture shows the colours the window is drawn in.
-  xvfb_run=$(scripts/require-tool.sh xvfb-run xvfb "virtual X server")
+  # xvfb-run has no version text: asked for one, it names itself in its complaint.
+  xvfb_run=$(scripts/require-tool.sh xvfb-run xvfb "xvfb-run: ")
   exec "$xvfb_run" --auto-servernum --server-args="-screen 0 1024x768x24" \
     "$0" --on-screen "$repo/$build_dir/ui/quaverly"
 fi

@@ -1,4 +1,5 @@
 #include "Form1.h"
+#include "Pictures.h"
 #include "WebAddresses.h"
 
 #include <QApplication>
@@ -207,6 +208,49 @@ TEST_F(AboutWindow, IsAFramelessLightBlueWindowOfTheDesignSizeInTheMiddleOfTheSc
     });
 }
 
+TEST_F(AboutWindow, ShowsTheWindowManagerAnIconThatDrawsNothing) {
+    WhileAboutIsOpen([](QDialog& about) {
+        const QIcon icon = about.windowIcon();
+        ASSERT_FALSE(icon.isNull()) << "the window manager would show a generic icon";
+        ASSERT_FALSE(icon.availableSizes().isEmpty());
+        for (const QSize& size : icon.availableSizes()) {
+            const QImage image = icon.pixmap(size).toImage();
+            bool clear = true;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    clear = clear && qAlpha(image.pixel(x, y)) == 0;
+                }
+            }
+            EXPECT_TRUE(clear) << size.width() << "x" << size.height();
+        }
+    });
+}
+
+TEST_F(AboutWindow, PictureBoxHasTheDesignSizeWithTheBitmapInASunkenBorder) {
+    WhileAboutIsOpen([](QDialog& about) {
+        auto* box = Find<QLabel>(about, "picIcon");
+        ASSERT_NE(box, nullptr);
+        // 240, 720, 1065 x 2205 twips.
+        EXPECT_EQ(box->geometry(), QRect(16, 48, 71, 147));
+        EXPECT_EQ(box->contentsRect(), QRect(2, 2, 67, 143));
+
+        const QImage drawn = box->grab().toImage();
+        const QImage bitmap = pictures::AboutBitmap().toImage();
+        ASSERT_EQ(bitmap.size(), QSize(67, 143));
+        for (const QPoint at :
+             {QPoint(0, 0), QPoint(66, 0), QPoint(0, 142), QPoint(66, 142), QPoint(33, 71)}) {
+            EXPECT_EQ(drawn.pixelColor(at + QPoint(2, 2)), bitmap.pixelColor(at))
+                << at.x() << "," << at.y();
+        }
+        // Sunken: dark along the top and left, light along the bottom and right.
+        const int dark = drawn.pixelColor(0, 70).lightness();
+        const int light = drawn.pixelColor(70, 70).lightness();
+        EXPECT_LT(dark, light);
+        EXPECT_EQ(drawn.pixelColor(35, 0).lightness(), dark);
+        EXPECT_EQ(drawn.pixelColor(35, 146).lightness(), light);
+    });
+}
+
 TEST_F(AboutWindow, EveryTextFitsItsBox) {
     WhileAboutIsOpen([](QDialog& about) {
         for (const char* name : {"lblDescription", "lblDisclaimer"}) {
@@ -245,7 +289,8 @@ TEST_F(AboutWindow, ButtonsCarryTheirAccessKeysAndNoneIsDefault) {
             const auto* button = Find<QPushButton>(about, name);
             ASSERT_NE(button, nullptr);
             EXPECT_EQ(button->text(), caption);
-            // A default button would take Enter; Escape is checked on its own.
+            // A default button would take Enter from whichever button has the focus; Escape is
+            // checked on its own.
             EXPECT_FALSE(button->isDefault()) << name;
             EXPECT_FALSE(button->autoDefault()) << name;
         }
@@ -285,11 +330,12 @@ TEST_F(AboutWindow, EscapeLeavesItOpen) {
     EXPECT_TRUE(showing.stayedOpen);
 }
 
-// How a button is pressed: a mouse click, or its access key with Alt.
+// How a button is pressed: a mouse click, its access key with Alt, or Enter once it has the
+// focus.
 struct PressCase {
     const char* name;
     const char* button;
-    Qt::Key accessKey; // Qt::Key_unknown for a mouse click
+    Qt::Key accessKey; // Qt::Key_unknown for a mouse click, Qt::Key_Return for Enter
 };
 
 void PressButton(QDialog& about, const PressCase& row) {
@@ -297,6 +343,12 @@ void PressButton(QDialog& about, const PressCase& row) {
     ASSERT_NE(button, nullptr);
     if (row.accessKey == Qt::Key_unknown) {
         QTest::mouseClick(button, Qt::LeftButton);
+        return;
+    }
+    if (row.accessKey == Qt::Key_Return) {
+        button->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Return);
         return;
     }
     // An access key presses the button on screen and clicks it when it comes back up.
@@ -319,6 +371,8 @@ const WebCase kWebButtons[] = {
     {{"MailingListByAccessKey", "Command1", Qt::Key_J}, &web::kMailingListPage},
     {{"HomePageByMouse", "Command2", Qt::Key_unknown}, &web::kHomePage},
     {{"HomePageByAccessKey", "Command2", Qt::Key_N}, &web::kHomePage},
+    {{"MailingListByEnter", "Command1", Qt::Key_Return}, &web::kMailingListPage},
+    {{"HomePageByEnter", "Command2", Qt::Key_Return}, &web::kHomePage},
 };
 
 class WebButton : public AboutWindow, public ::testing::WithParamInterface<WebCase> {};
@@ -345,6 +399,7 @@ void PrintTo(const PressCase& row, std::ostream* out) {
 const PressCase kCloseButton[] = {
     {"ByMouse", "Command3", Qt::Key_unknown},
     {"ByAccessKey", "Command3", Qt::Key_E},
+    {"ByEnter", "Command3", Qt::Key_Return},
 };
 
 class CloseButton : public AboutWindow, public ::testing::WithParamInterface<PressCase> {};

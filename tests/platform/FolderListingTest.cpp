@@ -37,27 +37,36 @@ TEST_P(Mp3Pattern, MatchesIgnoringLetterCase) {
     EXPECT_EQ(MatchesPattern(GetParam().fileName, "*.mp3"), GetParam().matches);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, Mp3Pattern,
-                         ::testing::Values(PatternCase{"LowerCase", "a.mp3", true},
-                                           PatternCase{"UpperCase", "A.MP3", true},
-                                           PatternCase{"MixedCase", "Track 01.Mp3", true},
-                                           PatternCase{"OnlyTheExtension", ".mp3", true},
-                                           PatternCase{"ExtensionTwice", "a.mp3.mp3", true},
-                                           PatternCase{"NonUtf8Bytes", "\xff.mp3", true},
-                                           PatternCase{"MoreAfterTheExtension", "a.mp3.bak", false},
-                                           PatternCase{"NoDot", "mp3", false},
-                                           PatternCase{"NoDotBefore", "amp3", false},
-                                           PatternCase{"ShorterExtension", "a.mp", false},
-                                           PatternCase{"OtherExtension", "a.wav", false},
-                                           PatternCase{"EmptyName", "", false}),
-                         [](const ::testing::TestParamInfo<PatternCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Names, Mp3Pattern,
+    ::testing::Values(
+        PatternCase{"LowerCase", "a.mp3", true}, PatternCase{"UpperCase", "A.MP3", true},
+        PatternCase{"MixedCase", "Track 01.Mp3", true},
+        PatternCase{"OnlyTheExtension", ".mp3", true},
+        PatternCase{"ExtensionTwice", "a.mp3.mp3", true},
+        PatternCase{"NonUtf8Bytes", "\xff.mp3", true}, PatternCase{"StarFirst", "*x.mp3", true},
+        PatternCase{"OnlyStars", "**.mp3", true}, PatternCase{"StarBeforeTheDot", "a*.mp3", true},
+        PatternCase{"QuestionMarkInName", "?.mp3", true},
+        PatternCase{"StarFirstOtherExtension", "*.wav", false},
+        PatternCase{"MoreAfterTheExtension", "a.mp3.bak", false},
+        PatternCase{"NoDot", "mp3", false}, PatternCase{"NoDotBefore", "amp3", false},
+        PatternCase{"ShorterExtension", "a.mp", false},
+        PatternCase{"OtherExtension", "a.wav", false}, PatternCase{"EmptyName", "", false}),
+    [](const ::testing::TestParamInfo<PatternCase>& info) { return info.param.name; });
 
 TEST(Pattern, QuestionMarkStandsForOneCharacter) {
     EXPECT_TRUE(MatchesPattern("ab.mp3", "a?.mp3"));
     EXPECT_FALSE(MatchesPattern("a.mp3", "a?.mp3"));
     EXPECT_FALSE(MatchesPattern("abc.mp3", "a?.mp3"));
+}
+
+TEST(NaturalOrder, ReadsLeadingZerosByValue) {
+    Names names = {"Track 10", "Track 2", "Track 01", "Track 002", "Track 1"};
+    std::sort(names.begin(), names.end(), NaturalLess);
+    EXPECT_EQ(names, (Names{"Track 01", "Track 1", "Track 002", "Track 2", "Track 10"}));
+    EXPECT_TRUE(NaturalLess("Track 01", "Track 2"));
+    EXPECT_TRUE(NaturalLess("Track 09", "Track 10"));
+    EXPECT_FALSE(NaturalLess("Track 010", "Track 9"));
 }
 
 TEST(NaturalOrder, ComparesNumbersByValueAndIgnoresLetterCase) {
@@ -147,6 +156,18 @@ TEST(ListMatchingFiles, ListsLinksToRegularFilesAndNoOtherKindOfFile) {
     const auto listed = ListMatchingFiles(folder.path(), "*.mp3");
     ASSERT_TRUE(listed.has_value());
     EXPECT_EQ(*listed, (Names{"b.mp3", "link.mp3"}));
+}
+
+// Windows does not allow a star in a name.
+TEST(ListMatchingFiles, ListsANameThatStartsWithAStar) {
+    TempFolder folder;
+    for (const char* name : {"b.mp3", "*x.mp3", "*x.wav"}) {
+        MakeFile(folder, name);
+    }
+
+    const auto listed = ListMatchingFiles(folder.path(), "*.mp3");
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(*listed, (Names{"*x.mp3", "b.mp3"}));
 }
 #endif
 

@@ -225,6 +225,8 @@ TEST_P(UnreadableFolder, KeepsThePreviousFolderAndSaysWhichCannotBeOpened) {
     EXPECT_EQ(w.ui.File1->Path(), music);
     EXPECT_EQ(ListedNames(*w.ui.File1), std::vector<std::string>{"a.mp3"});
     EXPECT_EQ(w.ui.lblDir->text(), "Music");
+    ASSERT_NE(w.ui.Dir1->currentItem(), nullptr);
+    EXPECT_EQ(w.ui.Dir1->currentItem()->text(), "Music") << "the refused folder stays highlighted";
     auto* message = w.window()->findChild<QMessageBox*>(QStringLiteral("cannotOpenMessage"));
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->isVisible());
@@ -239,31 +241,39 @@ INSTANTIATE_TEST_SUITE_P(Ways, UnreadableFolder,
                              return std::string(NameOf(info.param));
                          });
 
-TEST(DriveList, ChoosingADriveRunsTheWholeChain) {
-    const TempFolder folder;
-    fs::create_directory(folder / "Deeper");
-    const WindowInFolder w(folder / "Deeper");
-    DriveListBox& drives = *w.ui.Drive1;
-    ASSERT_EQ(drives.Drive(), DriveOf(Canonical(folder.path())));
-    // Another readable drive when the machine has one, else the current drive again: either way
-    // the folder list moves from the fixture folder to the drive's root.
-    int target = drives.currentIndex();
+// A readable drive other than the one shown, or -1 when the machine has none.
+int AnotherReadableDrive(const DriveListBox& drives) {
     for (int i = 0; i < drives.count(); ++i) {
         const std::string root = QFile::encodeName(drives.itemData(i).toString()).toStdString();
         std::error_code error;
         if (i != drives.currentIndex() &&
             fs::directory_iterator(root, error) != fs::directory_iterator()) {
-            target = i;
-            break;
+            return i;
         }
     }
-    ASSERT_GE(target, 0);
+    return -1;
+}
 
+void ChooseDrive(DriveListBox& drives, int index) {
     static_cast<QComboBox&>(drives).showPopup(); // as a click on the arrow does
     QAbstractItemView& popup = *drives.view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(popup.window()));
     QTest::mouseClick(popup.viewport(), Qt::LeftButton, {},
-                      popup.visualRect(drives.model()->index(target, 0)).center());
+                      popup.visualRect(drives.model()->index(index, 0)).center());
+}
+
+TEST(DriveList, ChoosingAnotherDriveRunsTheWholeChain) {
+    const TempFolder folder;
+    fs::create_directory(folder / "Deeper");
+    const WindowInFolder w(folder / "Deeper");
+    DriveListBox& drives = *w.ui.Drive1;
+    ASSERT_EQ(drives.Drive(), DriveOf(Canonical(folder.path())));
+    const int target = AnotherReadableDrive(drives);
+    if (target < 0) {
+        GTEST_SKIP() << "the machine has one readable drive";
+    }
+
+    ChooseDrive(drives, target);
 
     ASSERT_EQ(drives.currentIndex(), target);
     const std::string root = drives.Drive();
@@ -271,6 +281,26 @@ TEST(DriveList, ChoosingADriveRunsTheWholeChain) {
     EXPECT_EQ(w.ui.File1->Path(), root);
     EXPECT_EQ(w.ui.Text2->text().toStdString(), root);
     EXPECT_EQ(w.ui.lblDir->text().toStdString(), fs::path(root).filename().native());
+}
+
+TEST(DriveList, ChoosingTheShownDriveAgainKeepsTheFolder) {
+    const TempFolder folder;
+    const std::string deeper = Canonical(folder.path()) + "/Deeper";
+    fs::create_directory(deeper);
+    WriteMp3(deeper + "/a.mp3", k249Seconds);
+    const WindowInFolder w(folder.path());
+    ASSERT_TRUE(w.ui.Dir1->setPath(deeper));
+    DriveListBox& drives = *w.ui.Drive1;
+    const int shown = drives.currentIndex();
+    ASSERT_GE(shown, 0);
+
+    ChooseDrive(drives, shown);
+
+    EXPECT_EQ(drives.currentIndex(), shown);
+    EXPECT_EQ(w.ui.Dir1->Path(), deeper);
+    EXPECT_EQ(w.ui.File1->Path(), deeper);
+    EXPECT_EQ(ListedNames(*w.ui.File1), std::vector<std::string>{"a.mp3"});
+    EXPECT_EQ(w.ui.lblDir->text(), "Deeper");
 }
 
 } // namespace

@@ -249,10 +249,9 @@ TEST(ResultsBox, NameThatIsNotUtf8IsListedShownAndAnalysed) {
     const WindowInFolder w(folder.path());
 
     ASSERT_EQ(ListedNames(*w.ui.File1), std::vector<std::string>{latin1Name});
-    const QString shown = w.ui.File1->item(0)->text();
-    EXPECT_TRUE(shown.startsWith(QStringLiteral("caf"))) << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(QStringLiteral(".mp3"))) << shown.toStdString();
-    EXPECT_EQ(shown.size(), 8) << "one shown character for the one byte";
+    // The undecodable byte written out, so that caf\xE9 and caf\xE8 can be told apart.
+    const QString shown = QStringLiteral("caf\\xE9.mp3");
+    EXPECT_EQ(w.ui.File1->item(0)->text(), shown);
 
     ClickEntry(*w.ui.File1, 0);
 

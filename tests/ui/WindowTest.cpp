@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -123,6 +124,62 @@ TEST(Focus, TabWalksTheDesignOrderFromTheDriveList) {
                                                 "cmdAddTimes", "Dir1", "Drive1"}));
     EXPECT_EQ(w.ui.Text1->Text(), "") << "Tab went into the results box";
 }
+
+struct KeyCase {
+    const char* name;
+    Qt::Key key;
+};
+
+void PrintTo(const KeyCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class KeyOnAFocusedButton : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(KeyOnAFocusedButton, PressesIt) {
+    const TempFolder folder;
+    WriteMp3(folder / "a.mp3", k249Seconds);
+    const WindowInFolder w(folder.path());
+    QApplication::setActiveWindow(w.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    w.ui.cmdAddTimes->setFocus();
+
+    QTest::keyClick(w.ui.cmdAddTimes, GetParam().key);
+
+    EXPECT_EQ(w.ui.lblTimeTotal->Caption(), TimeLine("0:00:04:09"));
+    EXPECT_EQ(w.ui.lblSize->Caption(), SizeLine("3,906"));
+}
+
+TEST_P(KeyOnAFocusedButton, OpensTheAboutWindowFromItsButton) {
+    const TempFolder folder;
+    const WindowInFolder w(folder.path());
+    QApplication::setActiveWindow(w.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    w.ui.Command1->setFocus();
+    QString shown;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* about = QApplication::activeModalWidget()) {
+            poll.stop();
+            shown = about->objectName();
+            about->close();
+        }
+    });
+    poll.start();
+
+    QTest::keyClick(w.ui.Command1, GetParam().key); // returns once the About window is closed
+
+    EXPECT_EQ(shown, "Form1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeyOnAFocusedButton,
+                         ::testing::Values(KeyCase{"Enter", Qt::Key_Return},
+                                           KeyCase{"KeypadEnter", Qt::Key_Enter},
+                                           KeyCase{"Space", Qt::Key_Space}),
+                         [](const ::testing::TestParamInfo<KeyCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(Unload, ClosingItClosesEveryOpenWindow) {
     const TempFolder folder;

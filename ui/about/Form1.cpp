@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "CommandButton.h"
 #include "FormsApplication.h"
 #include "Label.h"
 #include "Look.h"
@@ -59,10 +60,9 @@ template <typename Control> Control* Place(Control* control, const char* name, c
 
 QPushButton* CreateButton(QWidget* window, const QString& caption, const char* name,
                           const QRect& at) {
-    auto* button = Place(new QPushButton(caption, window), name, at);
-    // No default and no cancel button: Enter and Escape do nothing by themselves.
-    button->setAutoDefault(false);
-    button->setDefault(false);
+    // No default and no cancel button: Enter presses only the focused button, and Escape
+    // does nothing.
+    auto* button = Place(new CommandButton(caption, window), name, at);
     look::PaintFaceInBackground(button);
     return button;
 }
@@ -89,6 +89,7 @@ Label* CreateWrappedText(QGroupBox* frame, const QString& text, const char* name
 Form1::Form1(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Tool | Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("About"));
+    setWindowIcon(pictures::NoIcon());
     setFixedSize(TwipsToPixels(kWindowWidth), TwipsToPixels(kWindowHeight));
     setFont(look::ControlFont());
     QPalette colours = palette();
@@ -129,10 +130,11 @@ void Form1::createTexts() {
 }
 
 void Form1::createPictures() {
+    // The bitmap inside a two-pixel sunken border that makes up the box's design size.
     auto* picIcon = Place(new QLabel(this), "picIcon", kPicIcon);
-    const QPixmap bitmap = pictures::AboutBitmap();
-    picIcon->setPixmap(bitmap);
-    picIcon->resize(bitmap.size()); // sized to fit its bitmap
+    picIcon->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    picIcon->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    picIcon->setPixmap(pictures::AboutBitmap());
     picIcon->setToolTip(tr("Norvane Software"));
 
     auto* image1 = Place(new QLabel(this), "Image1", kImage1);

@@ -19,7 +19,6 @@ QFont SansFont(int pixels, bool bold) {
 
 // The buttons' border in the frame's blue, darker around the focused one, and their face a
 // shade deeper while pressed.
-const QColor kButtonBorder{92, 140, 206};
 const QColor kFocusedButtonBorder{22, 52, 110};
 const QColor kPressedFace{186, 220, 250};
 
@@ -38,7 +37,7 @@ void PaintFaceInBackground(QPushButton* button) {
                                          " border-radius: 3px; }"
                                          "QPushButton:focus { border-color: %3; }"
                                          "QPushButton:pressed { background-color: %4; }")
-                              .arg(kBackground.name(), kButtonBorder.name(),
+                              .arg(kBackground.name(), kEdgeBlue.name(),
                                    kFocusedButtonBorder.name(), kPressedFace.name()));
 }
 

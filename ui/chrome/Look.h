@@ -11,6 +11,8 @@ namespace quaverly::look {
 inline const QColor kBackground{210, 236, 255};
 inline const QColor kLabelBlue{0, 0, 255};
 inline const QColor kTitleWhite{255, 255, 255};
+// The frame's blue, for the edges drawn inside the windows: the buttons' and a box's border.
+inline const QColor kEdgeBlue{92, 140, 206};
 
 // The controls' font. The windows were drawn for an 8-point system font; on a Linux desktop
 // that font is larger, so the captions and the thirteen report lines would not fit their boxes.

@@ -56,5 +56,14 @@ QPixmap AboutIcon() {
 QPixmap AboutBitmap() {
     return Load("about.bmp");
 }
+QIcon NoIcon() {
+    QIcon icon;
+    for (const int side : {16, 32, 48}) {
+        QPixmap clear(side, side);
+        clear.fill(Qt::transparent);
+        icon.addPixmap(clear);
+    }
+    return icon;
+}
 
 } // namespace quaverly::pictures

@@ -17,5 +17,8 @@ namespace quaverly::pictures {
 [[nodiscard]] QIcon WindowIcon();
 [[nodiscard]] QPixmap AboutIcon();
 [[nodiscard]] QPixmap AboutBitmap();
+// An icon that draws nothing, for a window designed without one: with no icon at all the
+// window manager would show a generic one in its place.
+[[nodiscard]] QIcon NoIcon();
 
 } // namespace quaverly::pictures

@@ -1,9 +1,11 @@
 #include "frmDovoz.h"
 
+#include "CommandButton.h"
 #include "DirListBox.h"
 #include "DragIt.h"
 #include "DriveListBox.h"
 #include "EventPump.h"
+#include "ExactRuns.h"
 #include "FileListBox.h"
 #include "FileReport.h"
 #include "FolderListing.h"
@@ -12,23 +14,36 @@
 #include "FormsApplication.h"
 #include "ImageControl.h"
 #include "Label.h"
+#include "LinesBox.h"
 #include "LocaleSeparators.h"
 #include "Look.h"
 #include "Pictures.h"
 #include "ReadAhead.h"
+#include "ShownName.h"
 #include "SkinFrame.h"
 #include "TextBox.h"
 #include "Twips.h"
 #include "clsMP3time.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFutureWatcher>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
 
 namespace quaverly {
 namespace {
@@ -77,7 +92,30 @@ template <typename Control> Control* Place(Control* control, const char* name, c
 }
 
 QString Shown(const std::string& nativeName) {
-    return QFile::decodeName(QByteArray::fromStdString(nativeName));
+    return QString::fromStdString(ShownName(nativeName));
+}
+
+// The first dropped file or folder, with the bytes of its path as the file manager sent them:
+// decoding the address to text would lose the bytes of a name that is not valid UTF-8.
+std::optional<std::string> DroppedPath(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) {
+        return std::nullopt;
+    }
+    const QUrl address = data->urls().front();
+    if (!address.isLocalFile()) {
+        return std::nullopt;
+    }
+    const QByteArray encoded = address.path(QUrl::FullyEncoded).toLatin1();
+    return QByteArray::fromPercentEncoding(encoded).toStdString();
+}
+
+// Text without its last line end, as a message box shows it best.
+QString WithoutLastLineEnd(const std::string& text) {
+    QString shown = QString::fromStdString(text);
+    if (shown.endsWith(QLatin1Char('\n'))) {
+        shown.chop(1);
+    }
+    return shown;
 }
 
 } // namespace
@@ -97,7 +135,9 @@ frmDovoz::frmDovoz(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
     createLists();
     createResults();
     createButtons();
+    createExactActions();
     setTabOrder();
+    setAcceptDrops(true);
     Drive1->setFocus();
     if (const QScreen* screen = this->screen()) {
         move(screen->availableGeometry().center() - rect().center());
@@ -117,7 +157,8 @@ void frmDovoz::createLists() {
     File1->setPattern(kPattern);
 
     // The lists start on the current folder; the folder label stays empty until it changes.
-    const std::string current = QFile::encodeName(QDir::currentPath()).toStdString();
+    std::error_code noCurrentFolder;
+    const std::string current = std::filesystem::current_path(noCurrentFolder).native();
     if (!Dir1->setPath(current)) {
         Dir1->setPath(QFile::encodeName(QDir::rootPath()).toStdString());
     }
@@ -142,6 +183,9 @@ void frmDovoz::createResults() {
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Text1->document()->setDocumentMargin(2);
+    Text1->setAcceptDrops(false); // a file dropped on the report opens, as anywhere on the window
+    Text1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Text1, &QWidget::customContextMenuRequested, this, &frmDovoz::showReportMenu);
 
     Text2 = Place(new QLineEdit(tr("Text2"), this), "Text2", kText2);
 
@@ -153,16 +197,53 @@ void frmDovoz::createResults() {
         QPalette black = label->palette();
         black.setColor(QPalette::WindowText, Qt::black);
         label->setPalette(black);
+        label->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(label, &QWidget::customContextMenuRequested, this,
+                [this, label](const QPoint& at) { showTotalsMenu(label, at); });
     }
 }
 
 void frmDovoz::createButtons() {
-    Command1 = Place(new QPushButton(tr("&About"), this), "Command1", kCommand1);
-    cmdAddTimes = Place(new QPushButton(tr("&Totals"), this), "cmdAddTimes", kCmdAddTimes);
+    Command1 = Place(new CommandButton(tr("&About"), this), "Command1", kCommand1);
+    cmdAddTimes = Place(new CommandButton(tr("&Totals"), this), "cmdAddTimes", kCmdAddTimes);
     look::PaintFaceInBackground(Command1);
     look::PaintFaceInBackground(cmdAddTimes);
     connect(Command1, &QPushButton::clicked, this, &frmDovoz::Command1_Click);
     connect(cmdAddTimes, &QPushButton::clicked, this, &frmDovoz::cmdAddTimes_Click);
+}
+
+void frmDovoz::createExactActions() {
+    exactAnalysisAction_ = new QAction(tr("E&xact analysis"), this);
+    exactAnalysisAction_->setObjectName(QStringLiteral("exactAnalysisAction"));
+    exactAnalysisAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    exactAnalysisAction_->setShortcutVisibleInContextMenu(true);
+    exactAnalysisAction_->setEnabled(false); // until a report is shown
+    connect(exactAnalysisAction_, &QAction::triggered, this, &frmDovoz::analyseReportedFileExactly);
+
+    exactTotalAction_ = new QAction(tr("E&xact analysis"), this);
+    exactTotalAction_->setObjectName(QStringLiteral("exactTotalAction"));
+    exactTotalAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+    exactTotalAction_->setShortcutVisibleInContextMenu(true);
+    connect(exactTotalAction_, &QAction::triggered, this, &frmDovoz::totalFolderExactly);
+
+    // On the window, so that the shortcuts work wherever the focus is in it.
+    addAction(exactAnalysisAction_);
+    addAction(exactTotalAction_);
+
+    exactFileRun_ = new QFutureWatcher<std::string>(this);
+    connect(exactFileRun_, &QFutureWatcherBase::finished, this, [this] {
+        exactAnalysisAction_->setEnabled(!reportedFile_.empty());
+        showExactBox("exactAnalysisMessage", tr("Exact analysis"),
+                     exactFileRun_->property("name").toString() + QStringLiteral("\n\n") +
+                         WithoutLastLineEnd(exactFileRun_->result()));
+    });
+    exactTotalRun_ = new QFutureWatcher<std::string>(this);
+    connect(exactTotalRun_, &QFutureWatcherBase::finished, this, [this] {
+        exactTotalAction_->setEnabled(true);
+        showExactBox("exactTotalMessage", tr("Exact total"),
+                     exactTotalRun_->property("folder").toString() + QStringLiteral("\n\n") +
+                         WithoutLastLineEnd(exactTotalRun_->result()));
+    });
 }
 
 void frmDovoz::setTabOrder() {
@@ -172,6 +253,112 @@ void frmDovoz::setTabOrder() {
     QWidget::setTabOrder(Text2, Command1);
     QWidget::setTabOrder(Command1, cmdAddTimes);
     QWidget::setTabOrder(cmdAddTimes, Dir1);
+}
+
+frmDovoz::~frmDovoz() {
+    stopExactTotal_->store(true); // a total still running ends after its current file
+}
+
+void frmDovoz::OpenPath(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    // The status only: a path is never opened to find out what it is, so a pipe cannot block.
+    const fs::file_status status = fs::status(path, error);
+    const bool opened = !error && ((fs::is_directory(status) && openFolder(path)) ||
+                                   (fs::is_regular_file(status) && openListedFile(path)));
+    if (!opened) {
+        tellCannotOpen(Shown(path));
+    }
+}
+
+bool frmDovoz::openFolder(const std::string& folder) {
+    if (!Dir1->setPath(folder)) {
+        return false;
+    }
+    Drive1->setDriveOf(Dir1->Path());
+    return true;
+}
+
+bool frmDovoz::openListedFile(const std::string& file) {
+    namespace fs = std::filesystem;
+    const fs::path path(file);
+    const std::string name = path.filename().native();
+    const std::string folder = path.has_parent_path() ? path.parent_path().native() : ".";
+    // Only a file the list shows can be selected; anything else leaves the window as it is.
+    const auto listed = ListMatchingFiles(folder, kPattern);
+    if (!listed || std::find(listed->begin(), listed->end(), name) == listed->end() ||
+        !openFolder(folder)) {
+        return false;
+    }
+    for (int i = 0; i < File1->ListCount(); ++i) {
+        if (File1->List(i) == name) {
+            File1->selectEntry(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void frmDovoz::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedPath(event->mimeData())) {
+        event->acceptProposedAction();
+    }
+}
+
+void frmDovoz::dropEvent(QDropEvent* event) {
+    if (const std::optional<std::string> path = DroppedPath(event->mimeData())) {
+        event->acceptProposedAction();
+        OpenPath(*path);
+    }
+}
+
+void frmDovoz::showReportMenu(const QPoint& at) {
+    QMenu* menu = Text1->createStandardContextMenu(at);
+    menu->setObjectName(QStringLiteral("reportMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    menu->addAction(exactAnalysisAction_);
+    menu->popup(Text1->viewport()->mapToGlobal(at));
+}
+
+void frmDovoz::showTotalsMenu(QWidget* label, const QPoint& at) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("totalsMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(exactTotalAction_);
+    menu->popup(label->mapToGlobal(at));
+}
+
+void frmDovoz::analyseReportedFileExactly() {
+    if (reportedFile_.empty() || exactFileRun_->isRunning()) {
+        return;
+    }
+    exactAnalysisAction_->setEnabled(false); // one run at a time
+    exactFileRun_->setProperty("name", reportedName_);
+    exactFileRun_->setFuture(QtConcurrent::run(ExactFileLines, reportedFile_, SystemSeparators()));
+}
+
+void frmDovoz::totalFolderExactly() {
+    if (File1->ListCount() == 0 || exactTotalRun_->isRunning()) {
+        return;
+    }
+    std::vector<std::string> paths;
+    for (int i = 0; i < File1->ListCount(); ++i) {
+        paths.push_back(JoinFolderEntry(File1->Path(), File1->List(i)));
+    }
+    exactTotalAction_->setEnabled(false);
+    exactTotalRun_->setProperty("folder", Shown(File1->Path()));
+    exactTotalRun_->setFuture(QtConcurrent::run(
+        [paths = std::move(paths), separators = SystemSeparators(), stop = stopExactTotal_] {
+            return ExactTotalLine(paths, separators, *stop);
+        }));
+}
+
+void frmDovoz::showExactBox(const char* name, const QString& title, const QString& text) {
+    auto* box = new LinesBox(title, text, this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
 }
 
 void frmDovoz::Drive1_Change() {
@@ -205,15 +392,17 @@ void frmDovoz::ShowFileInfo() {
         return;
     }
     clsMP3time analyser;
-    analyser.FileName(JoinFolderEntry(File1->Path(), File1->List(File1->ListIndex())));
+    reportedFile_ = JoinFolderEntry(File1->Path(), File1->FileName());
+    reportedName_ = Shown(File1->FileName());
+    exactAnalysisAction_->setEnabled(!exactFileRun_->isRunning());
+    analyser.FileName(reportedFile_);
     if (!analyser.refresh()) {
         Text1->setText(QString::fromUtf8(kDataNotAvailable.data(),
                                          static_cast<qsizetype>(kDataNotAvailable.size())));
         return;
     }
-    const std::string listedName = Shown(File1->FileName()).toStdString();
-    Text1->setText(
-        QString::fromStdString(FileReportText(analyser, listedName, SystemSeparators())));
+    Text1->setText(QString::fromStdString(
+        FileReportText(analyser, reportedName_.toStdString(), SystemSeparators())));
 }
 
 void frmDovoz::Command1_Click() {
@@ -270,6 +459,7 @@ void frmDovoz::tellCannotOpen(const QString& what) {
     auto* message = new QMessageBox(QMessageBox::Warning, windowTitle(),
                                     tr("%1 cannot be opened.").arg(what), QMessageBox::Ok, this);
     message->setObjectName(QStringLiteral("cannotOpenMessage"));
+    message->setTextFormat(Qt::PlainText); // a name is never read as markup
     message->setAttribute(Qt::WA_DeleteOnClose);
     message->open();
 }

@@ -1,9 +1,14 @@
 #pragma once
 
 #include <QWidget>
+#include <atomic>
+#include <memory>
+#include <string>
 
+class QAction;
 class QPushButton;
 class QLineEdit;
+template <typename T> class QFutureWatcher;
 
 namespace quaverly {
 
@@ -20,18 +25,29 @@ class frmDovoz : public QWidget {
 public:
     explicit frmDovoz(QWidget* parent = nullptr);
 
+    ~frmDovoz() override;
+
     // Shows the last name of the folder list's path above the file list.
     void GetDirName();
+
+    // A folder opens in the lists as if the user had browsed to it; a file opens its folder
+    // and is selected and reported, as a click on it does. Anything else changes nothing and
+    // is named in a message that does not wait for an answer. Any bytes make a path.
+    void OpenPath(const std::string& path);
 
 protected:
     // The window's Unload: every open window goes with it.
     void closeEvent(QCloseEvent* event) override;
+    // A file or folder dropped anywhere on the window opens as OpenPath does.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void createFrame();
     void createLists();
     void createResults();
     void createButtons();
+    void createExactActions();
     void setTabOrder();
 
     void Drive1_Change();
@@ -42,6 +58,14 @@ private:
     void ShowFileInfo();
     void tellCannotOpen(const QString& what);
     void TitleStrip_MouseDown(int button, int shift, float x, float y);
+
+    bool openFolder(const std::string& folder);
+    bool openListedFile(const std::string& file);
+    void showReportMenu(const QPoint& at);
+    void showTotalsMenu(QWidget* label, const QPoint& at);
+    void analyseReportedFileExactly();
+    void totalFolderExactly();
+    void showExactBox(const char* name, const QString& title, const QString& text);
 
     DriveListBox* Drive1 = nullptr;
     DirListBox* Dir1 = nullptr;
@@ -54,6 +78,16 @@ private:
     QPushButton* Command1 = nullptr;
     QPushButton* cmdAddTimes = nullptr;
     bool unloaded_ = false;
+
+    // The exact analysis, on request: of the file whose report is shown, and of every listed
+    // file. Each runs on a worker thread; its box shows once it is done.
+    QAction* exactAnalysisAction_ = nullptr;
+    QAction* exactTotalAction_ = nullptr;
+    std::string reportedFile_; // the native path of the file whose report is shown
+    QString reportedName_;
+    QFutureWatcher<std::string>* exactFileRun_ = nullptr;
+    QFutureWatcher<std::string>* exactTotalRun_ = nullptr;
+    std::shared_ptr<std::atomic<bool>> stopExactTotal_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace quaverly

@@ -1,0 +1,118 @@
+#include "StartCommand.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quaverly {
+namespace {
+
+using Action = StartCommand::Action;
+
+struct CommandCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    Action action;
+    std::optional<std::string> path;
+    const char* unknownOption = "";
+};
+
+void PrintTo(const CommandCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const CommandCase kCommands[] = {
+    {"Nothing", {}, Action::OpenWindow, std::nullopt},
+    {"OnePath", {"Music"}, Action::OpenWindow, "Music"},
+    {"TheFirstPathCounts", {"a.mp3", "b.mp3"}, Action::OpenWindow, "a.mp3"},
+    {"BytesThatAreNotUtf8", {"caf\xe9.mp3"}, Action::OpenWindow, "caf\xe9.mp3"},
+    {"ADashAloneIsAPath", {"-"}, Action::OpenWindow, "-"},
+    {"PathAfterTheEndOfOptions", {"--", "--help"}, Action::OpenWindow, "--help"},
+    {"Help", {"--help"}, Action::PrintHelp, std::nullopt},
+    {"HelpAfterAPath", {"Music", "--help"}, Action::PrintHelp, "Music"},
+    {"Version", {"--version"}, Action::PrintVersion, std::nullopt},
+    {"TheFirstOptionDecides", {"--version", "--help"}, Action::PrintVersion, std::nullopt},
+    {"UnknownOption", {"--exact", "a.mp3"}, Action::UsageError, std::nullopt, "--exact"},
+    {"UnknownShortOption", {"-x"}, Action::UsageError, std::nullopt, "-x"},
+};
+
+class ReadingTheCommandLine : public ::testing::TestWithParam<CommandCase> {};
+
+TEST_P(ReadingTheCommandLine, FindsTheActionAndThePath) {
+    const CommandCase& row = GetParam();
+    const StartCommand command = ReadStartCommand(row.arguments);
+    EXPECT_EQ(command.action, row.action);
+    EXPECT_EQ(command.path, row.path);
+    EXPECT_EQ(command.unknownOption, row.unknownOption);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadingTheCommandLine, ::testing::ValuesIn(kCommands),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramName, IsTheLastPartOfThePathItWasStartedBy) {
+    EXPECT_EQ(ProgramName("/usr/local/bin/quaverly"), "quaverly");
+    EXPECT_EQ(ProgramName("./quaverly"), "quaverly");
+    EXPECT_EQ(ProgramName("quaverly"), "quaverly");
+    EXPECT_EQ(ProgramName(""), "quaverly");
+}
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the built program with no display at all: no X server, no Wayland, no platform chosen.
+ProgramRun RunWithoutDisplay(const QStringList& arguments, const char* platform = nullptr) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        environment.remove(QString::fromLatin1(name));
+    }
+    if (platform != nullptr) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
+    }
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUAVERLY_PROGRAM_PATH), arguments);
+    process.closeWriteChannel();
+    ProgramRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput().toStdString();
+    run.err = process.readAllStandardError().toStdString();
+    return run;
+}
+
+TEST(Program, PrintsItsHelpWithoutADisplayAndNamesItselfWithoutItsPath) {
+    const ProgramRun run = RunWithoutDisplay({QStringLiteral("--help")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "Usage: quaverly [PATH]");
+    for (const char* mention : {"--help", "--version", "dropped", "Exact analysis"}) {
+        EXPECT_NE(run.out.find(mention), std::string::npos) << mention;
+    }
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(Program, PrintsItsVersionWithoutADisplay) {
+    const ProgramRun run = RunWithoutDisplay({QStringLiteral("--version")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, std::string("quaverly ") + QUAVERLY_VERSION + "\n");
+}
+
+TEST(Program, RefusesAnUnknownOptionWithoutOpeningAWindow) {
+    const ProgramRun run = RunWithoutDisplay({QStringLiteral("--totals")}, "offscreen");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("quaverly: unknown option '--totals' (see --help)\n"), std::string::npos)
+        << run.err;
+}
+
+} // namespace
+} // namespace quaverly
