@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <set>
-#include <sys/stat.h>
 #include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace quaverly {
 namespace {
@@ -181,7 +184,11 @@ TEST(ReadAhead, ReadsHeadsPassingOverWhatCannotBeRead) {
     WriteFile(folder / "a.mp3", 10000);
     WriteFile(folder / "short.mp3", 10);
     WriteFile(folder / "empty.mp3", 0);
+#ifdef _WIN32
+    std::filesystem::create_directory(folder / "fifo.mp3"); // Windows has no FIFOs
+#else
     ASSERT_EQ(::mkfifo((folder / "fifo.mp3").c_str(), 0600), 0);
+#endif
     std::filesystem::create_directory(folder / "folder.mp3");
     const std::vector<std::string> paths{
         folder / "first.mp3",  folder / "fifo.mp3",  folder / "a.mp3",     folder / "missing.mp3",
