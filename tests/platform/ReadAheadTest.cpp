@@ -181,7 +181,9 @@ TEST(ReadAhead, ReadsHeadsPassingOverWhatCannotBeRead) {
     WriteFile(folder / "a.mp3", 10000);
     WriteFile(folder / "short.mp3", 10);
     WriteFile(folder / "empty.mp3", 0);
+#ifndef _WIN32 // only POSIX makes a FIFO; elsewhere the name is one more that cannot be opened
     ASSERT_EQ(::mkfifo((folder / "fifo.mp3").c_str(), 0600), 0);
+#endif
     std::filesystem::create_directory(folder / "folder.mp3");
     const std::vector<std::string> paths{
         folder / "first.mp3",  folder / "fifo.mp3",  folder / "a.mp3",     folder / "missing.mp3",
