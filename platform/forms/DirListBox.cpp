@@ -1,7 +1,7 @@
 #include "DirListBox.h"
 
 #include "FolderListing.h"
-#include "ShownName.h"
+#include "ShownText.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,10 +29,6 @@ public:
         QStyledItemDelegate::paint(painter, indented, index);
     }
 };
-
-QString Shown(const std::string& nativeName) {
-    return QString::fromStdString(ShownName(nativeName));
-}
 
 std::string Normalised(const std::string& path) {
     std::string normal = std::filesystem::path(path).lexically_normal().native();
@@ -87,7 +83,7 @@ void DirListBox::openItem(QListWidgetItem* item) {
     const std::string folder = item->data(kPathRole).toByteArray().toStdString();
     if (!setPath(folder)) {
         setCurrentRow(folderRow_); // the highlight goes back to the folder still listed
-        emit OpenRefused(Shown(folder));
+        emit OpenRefused(ShownText(folder));
     }
 }
 
@@ -115,12 +111,12 @@ void DirListBox::fill(const std::string& path, const std::string& root,
     for (const std::string& ancestor : chain) {
         const std::string name =
             depth == 0 ? ancestor : std::filesystem::path(ancestor).filename().native();
-        add(openIcon, Shown(name), ancestor, depth++);
+        add(openIcon, ShownText(name), ancestor, depth++);
     }
     folderRow_ = depth - 1;
     setCurrentRow(folderRow_);
     for (const std::string& subfolder : subfolders) {
-        add(closedIcon, Shown(subfolder), JoinFolderEntry(path == "/" ? "" : path, subfolder),
+        add(closedIcon, ShownText(subfolder), JoinFolderEntry(path == "/" ? "" : path, subfolder),
             depth);
     }
 }

@@ -19,7 +19,7 @@
 #include "Look.h"
 #include "Pictures.h"
 #include "ReadAhead.h"
-#include "ShownName.h"
+#include "ShownText.h"
 #include "SkinFrame.h"
 #include "TextBox.h"
 #include "Twips.h"
@@ -89,10 +89,6 @@ template <typename Control> Control* Place(Control* control, const char* name, c
     control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(at);
     return control;
-}
-
-QString Shown(const std::string& nativeName) {
-    return QString::fromStdString(ShownName(nativeName));
 }
 
 // The first dropped file or folder, with the bytes of its path as the file manager sent them:
@@ -267,7 +263,7 @@ void frmDovoz::OpenPath(const std::string& path) {
     const bool opened = !error && ((fs::is_directory(status) && openFolder(path)) ||
                                    (fs::is_regular_file(status) && openListedFile(path)));
     if (!opened) {
-        tellCannotOpen(Shown(path));
+        tellCannotOpen(ShownText(path));
     }
 }
 
@@ -347,7 +343,7 @@ void frmDovoz::totalFolderExactly() {
         paths.push_back(JoinFolderEntry(File1->Path(), File1->List(i)));
     }
     exactTotalAction_->setEnabled(false);
-    exactTotalRun_->setProperty("folder", Shown(File1->Path()));
+    exactTotalRun_->setProperty("folder", ShownText(File1->Path()));
     exactTotalRun_->setFuture(QtConcurrent::run(
         [paths = std::move(paths), separators = SystemSeparators(), stop = stopExactTotal_] {
             return ExactTotalLine(paths, separators, *stop);
@@ -363,7 +359,7 @@ void frmDovoz::showExactBox(const char* name, const QString& title, const QStrin
 
 void frmDovoz::Drive1_Change() {
     if (!Dir1->setPath(Drive1->Drive())) {
-        const QString drive = Shown(Drive1->Drive());
+        const QString drive = ShownText(Drive1->Drive());
         Drive1->setDriveOf(Dir1->Path()); // keep the drive the folder list is on
         tellCannotOpen(drive);
     }
@@ -371,13 +367,13 @@ void frmDovoz::Drive1_Change() {
 
 void frmDovoz::Dir1_Change() {
     if (!File1->setPath(Dir1->Path())) {
-        tellCannotOpen(Shown(Dir1->Path()));
+        tellCannotOpen(ShownText(Dir1->Path()));
     }
     GetDirName();
 }
 
 void frmDovoz::GetDirName() {
-    Text2->setText(Shown(Dir1->Path()));
+    Text2->setText(ShownText(Dir1->Path()));
     const QString path = Text2->text();
     const qsizetype lastSeparator = path.lastIndexOf(QLatin1String(kFolderSeparator));
     lblDir->setCaption(path.mid(lastSeparator + 1));
@@ -393,7 +389,7 @@ void frmDovoz::ShowFileInfo() {
     }
     clsMP3time analyser;
     reportedFile_ = JoinFolderEntry(File1->Path(), File1->FileName());
-    reportedName_ = Shown(File1->FileName());
+    reportedName_ = ShownText(File1->FileName());
     exactAnalysisAction_->setEnabled(!exactFileRun_->isRunning());
     analyser.FileName(reportedFile_);
     if (!analyser.refresh()) {
