@@ -32,7 +32,7 @@ public:
 
 std::string Normalised(const std::string& path) {
     std::string normal = std::filesystem::path(path).lexically_normal().native();
-    while (normal.size() > 1 && normal.back() == '/') {
+    while (normal.size() > 1 && normal.back() == kFolderSeparator) {
         normal.pop_back();
     }
     return normal;
@@ -104,7 +104,7 @@ void DirListBox::fill(const std::string& path, const std::string& root,
     if (path.size() > root.size()) {
         const std::filesystem::path relative = std::filesystem::path(path).lexically_relative(root);
         for (const auto& part : relative) {
-            chain.push_back(Normalised(chain.back() + "/" + part.native()));
+            chain.push_back(Normalised(chain.back() + kFolderSeparator + part.native()));
         }
     }
     int depth = 0;

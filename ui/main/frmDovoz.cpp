@@ -83,7 +83,6 @@ const FrameDesign kFrameDesign{
 };
 
 const char* const kPattern = "*.mp3";
-const char* const kFolderSeparator = "/";
 
 template <typename Control> Control* Place(Control* control, const char* name, const QRect& at) {
     control->setObjectName(QString::fromLatin1(name));
@@ -375,7 +374,7 @@ void frmDovoz::Dir1_Change() {
 void frmDovoz::GetDirName() {
     Text2->setText(ShownText(Dir1->Path()));
     const QString path = Text2->text();
-    const qsizetype lastSeparator = path.lastIndexOf(QLatin1String(kFolderSeparator));
+    const qsizetype lastSeparator = path.lastIndexOf(QLatin1Char(kFolderSeparator));
     lblDir->setCaption(path.mid(lastSeparator + 1));
 }
 
