@@ -9,12 +9,12 @@
 #include "SkinFrame.h"
 #include "Twips.h"
 #include "WebAddresses.h"
+#include "WindowScaffold.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace quaverly {
 namespace {
@@ -52,12 +52,6 @@ const FrameDesign kFrameDesign{
                             FramePart::SideRight, FramePart::Bottom, FramePart::TitleMiddle},
 };
 
-template <typename Control> Control* Place(Control* control, const char* name, const QRect& at) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(at);
-    return control;
-}
-
 QPushButton* CreateButton(QWidget* window, const QString& caption, const char* name,
                           const QRect& at) {
     // No default and no cancel button: Enter presses only the focused button, and Escape
@@ -90,12 +84,7 @@ Form1::Form1(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Tool | Qt::Fram
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("About"));
     setWindowIcon(pictures::NoIcon());
-    setFixedSize(TwipsToPixels(kWindowWidth), TwipsToPixels(kWindowHeight));
-    setFont(look::ControlFont());
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, look::kBackground);
-    setPalette(colours);
-    setAutoFillBackground(true);
+    SetUpWindow(this, kWindowWidth, kWindowHeight);
 
     CreateSkinFrame(this, kFrameDesign, tr("Quaverly"));
     createTexts();
@@ -103,9 +92,7 @@ Form1::Form1(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Tool | Qt::Fram
     createButtons();
     Form_Load();
 
-    if (const QScreen* screen = this->screen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    CentreOnScreen(this);
 }
 
 void Form1::createTexts() {

@@ -23,6 +23,7 @@
 #include "SkinFrame.h"
 #include "TextBox.h"
 #include "Twips.h"
+#include "WindowScaffold.h"
 #include "clsMP3time.h"
 
 #include <QAction>
@@ -38,7 +39,6 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -84,12 +84,6 @@ const FrameDesign kFrameDesign{
 
 const char* const kPattern = "*.mp3";
 
-template <typename Control> Control* Place(Control* control, const char* name, const QRect& at) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(at);
-    return control;
-}
-
 // The first dropped file or folder, with the bytes of its path as the file manager sent them:
 // decoding the address to text would lose the bytes of a name that is not valid UTF-8.
 std::optional<std::string> DroppedPath(const QMimeData* data) {
@@ -119,12 +113,7 @@ frmDovoz::frmDovoz(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
     setObjectName(QStringLiteral("frmDovoz"));
     setWindowTitle(tr("Quaverly"));
     setWindowIcon(pictures::WindowIcon());
-    setFixedSize(TwipsToPixels(kWindowWidth), TwipsToPixels(kWindowHeight));
-    setFont(look::ControlFont());
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, look::kBackground);
-    setPalette(colours);
-    setAutoFillBackground(true);
+    SetUpWindow(this, kWindowWidth, kWindowHeight);
 
     createFrame();
     createLists();
@@ -134,9 +123,7 @@ frmDovoz::frmDovoz(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
     setTabOrder();
     setAcceptDrops(true);
     Drive1->setFocus();
-    if (const QScreen* screen = this->screen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    CentreOnScreen(this);
 }
 
 void frmDovoz::createFrame() {
