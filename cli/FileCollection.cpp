@@ -63,10 +63,10 @@ FileCollection CollectFiles(const std::vector<std::string>& paths, bool recursiv
 }
 
 std::string JoinPath(const std::string& folder, const std::string& entry) {
-    if (!folder.empty() && folder.back() == '/') {
+    if (!folder.empty() && folder.back() == kFolderSeparator) {
         return folder + entry;
     }
-    return folder + "/" + entry;
+    return folder + kFolderSeparator + entry;
 }
 
 } // namespace quaverly::cli

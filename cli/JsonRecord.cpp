@@ -1,7 +1,7 @@
 #include "JsonRecord.h"
 
 #include "HeaderBits.h"
-#include "ShownName.h"
+#include "ShownText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,7 +38,7 @@ void InsertName(QJsonObject& record, const std::string& name) {
         record.insert(QStringLiteral("FileName"), text);
         return;
     }
-    record.insert(QStringLiteral("FileName"), Text(ShownName(name)));
+    record.insert(QStringLiteral("FileName"), ShownText(name));
     record.insert(QStringLiteral("FileNameBytes"), QString::fromLatin1(bytes.toHex()));
 }
 

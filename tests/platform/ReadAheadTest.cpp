@@ -9,11 +9,8 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <set>
-#include <thread>
-
-#ifndef _WIN32
 #include <sys/stat.h>
-#endif
+#include <thread>
 
 namespace quaverly {
 namespace {
@@ -184,9 +181,7 @@ TEST(ReadAhead, ReadsHeadsPassingOverWhatCannotBeRead) {
     WriteFile(folder / "a.mp3", 10000);
     WriteFile(folder / "short.mp3", 10);
     WriteFile(folder / "empty.mp3", 0);
-#ifdef _WIN32
-    std::filesystem::create_directory(folder / "fifo.mp3"); // Windows has no FIFOs
-#else
+#ifndef _WIN32 // only POSIX makes a FIFO; elsewhere the name is one more that cannot be opened
     ASSERT_EQ(::mkfifo((folder / "fifo.mp3").c_str(), 0600), 0);
 #endif
     std::filesystem::create_directory(folder / "folder.mp3");

@@ -9,12 +9,12 @@
 #include "SkinFrame.h"
 #include "Twips.h"
 #include "WebAddresses.h"
+#include "WindowScaffold.h"
 
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 namespace quaverly {
 namespace {
@@ -52,12 +52,6 @@ const FrameDesign kFrameDesign{
                             FramePart::SideRight, FramePart::Bottom, FramePart::TitleMiddle},
 };
 
-template <typename Control> Control* Place(Control* control, const char* name, const QRect& at) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(at);
-    return control;
-}
-
 QPushButton* CreateButton(QWidget* window, const QString& caption, const char* name,
                           const QRect& at) {
     // No default and no cancel button: Enter presses only the focused button, and Escape
@@ -90,12 +84,7 @@ Form1::Form1(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Tool | Qt::Fram
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("About"));
     setWindowIcon(pictures::NoIcon());
-    setFixedSize(TwipsToPixels(kWindowWidth), TwipsToPixels(kWindowHeight));
-    setFont(look::ControlFont());
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, look::kBackground);
-    setPalette(colours);
-    setAutoFillBackground(true);
+    SetUpWindow(this, kWindowWidth, kWindowHeight);
 
     CreateSkinFrame(this, kFrameDesign, tr("Quaverly"));
     createTexts();
@@ -103,30 +92,28 @@ Form1::Form1(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Tool | Qt::Fram
     createButtons();
     Form_Load();
 
-    if (const QScreen* screen = this->screen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    CentreOnScreen(this);
 }
 
 void Form1::createTexts() {
-    Frame2 = Place(new QGroupBox(this), "Frame2", kFrame2);
-    lblDescription = CreateWrappedText(
-        Frame2,
+    Frame2_ = Place(new QGroupBox(this), "Frame2", kFrame2);
+    lblDescription_ = CreateWrappedText(
+        Frame2_,
         tr("This program is Freeware.  Come to the Norvane Web Site for more free programs.  "
            "Click the Norvane button below to visit us or click the Mailing List button to be "
            "notified of new releases."),
         "lblDescription", kLblDescription);
 
-    Frame1 = Place(new QGroupBox(this), "Frame1", kFrame1);
-    lblDisclaimer = CreateWrappedText(
-        Frame1,
+    Frame1_ = Place(new QGroupBox(this), "Frame1", kFrame1);
+    lblDisclaimer_ = CreateWrappedText(
+        Frame1_,
         tr("Warning: this program is given away free of charge under the MIT licence. You may "
            "copy it, change it and share it under the terms of that licence, which come with "
            "it. It comes with no warranty of any kind; you use it at your own risk."),
         "lblDisclaimer", kLblDisclaimer);
 
-    lblTitle = CreateBlueTitle(this, "lblTitle", kLblTitle);
-    lblVersion = CreateBlueTitle(this, "lblVersion", kLblVersion);
+    lblTitle_ = CreateBlueTitle(this, "lblTitle", kLblTitle);
+    lblVersion_ = CreateBlueTitle(this, "lblVersion", kLblVersion);
 }
 
 void Form1::createPictures() {
@@ -142,25 +129,25 @@ void Form1::createPictures() {
 }
 
 void Form1::createButtons() {
-    Command1 = CreateButton(this, tr("&Join the Norvane mailing list"), "Command1", kCommand1);
-    Command2 = CreateButton(this, tr("&Norvane"), "Command2", kCommand2);
-    Command3 = CreateButton(this, tr("Clos&e"), "Command3", kCommand3);
-    connect(Command1, &QPushButton::clicked, this, [] { OpenWebAddress(web::kMailingListPage); });
-    connect(Command2, &QPushButton::clicked, this, [] { OpenWebAddress(web::kHomePage); });
-    connect(Command3, &QPushButton::clicked, this, &QWidget::close);
+    Command1_ = CreateButton(this, tr("&Join the Norvane mailing list"), "Command1", kCommand1);
+    Command2_ = CreateButton(this, tr("&Norvane"), "Command2", kCommand2);
+    Command3_ = CreateButton(this, tr("Clos&e"), "Command3", kCommand3);
+    connect(Command1_, &QPushButton::clicked, this, [] { OpenWebAddress(web::kMailingListPage); });
+    connect(Command2_, &QPushButton::clicked, this, [] { OpenWebAddress(web::kHomePage); });
+    connect(Command3_, &QPushButton::clicked, this, &QWidget::close);
 
     // Tab order: Frame2 and its text, the three buttons, Frame1 and its text, the titles and
     // the picture; of these only the buttons take the focus, Command1 first.
-    QWidget::setTabOrder(Command1, Command2);
-    QWidget::setTabOrder(Command2, Command3);
-    Command1->setFocus();
+    QWidget::setTabOrder(Command1_, Command2_);
+    QWidget::setTabOrder(Command2_, Command3_);
+    Command1_->setFocus();
 }
 
 void Form1::Form_Load() {
     const ApplicationIdentity identity = CurrentIdentity();
-    lblVersion->setCaption(
+    lblVersion_->setCaption(
         tr("Version %1.%2.%3").arg(identity.major).arg(identity.minor).arg(identity.revision));
-    lblTitle->setCaption(identity.title);
+    lblTitle_->setCaption(identity.title);
 }
 
 void Form1::keyPressEvent(QKeyEvent* event) {

@@ -25,15 +25,15 @@ private:
     void createTexts();
     void Form_Load();
 
-    QPushButton* Command1 = nullptr;
-    QPushButton* Command2 = nullptr;
-    QPushButton* Command3 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    Label* lblDisclaimer = nullptr;
-    Label* lblDescription = nullptr;
-    Label* lblTitle = nullptr;
-    Label* lblVersion = nullptr;
+    QPushButton* Command1_ = nullptr;
+    QPushButton* Command2_ = nullptr;
+    QPushButton* Command3_ = nullptr;
+    QGroupBox* Frame1_ = nullptr;
+    QGroupBox* Frame2_ = nullptr;
+    Label* lblDisclaimer_ = nullptr;
+    Label* lblDescription_ = nullptr;
+    Label* lblTitle_ = nullptr;
+    Label* lblVersion_ = nullptr;
 };
 
 // Loads the About window and shows it modally, with no owner; returns once it is closed.

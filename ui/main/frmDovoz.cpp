@@ -19,10 +19,11 @@
 #include "Look.h"
 #include "Pictures.h"
 #include "ReadAhead.h"
-#include "ShownName.h"
+#include "ShownText.h"
 #include "SkinFrame.h"
 #include "TextBox.h"
 #include "Twips.h"
+#include "WindowScaffold.h"
 #include "clsMP3time.h"
 
 #include <QAction>
@@ -38,7 +39,6 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
@@ -83,17 +83,6 @@ const FrameDesign kFrameDesign{
 };
 
 const char* const kPattern = "*.mp3";
-const char* const kFolderSeparator = "/";
-
-template <typename Control> Control* Place(Control* control, const char* name, const QRect& at) {
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(at);
-    return control;
-}
-
-QString Shown(const std::string& nativeName) {
-    return QString::fromStdString(ShownName(nativeName));
-}
 
 // The first dropped file or folder, with the bytes of its path as the file manager sent them:
 // decoding the address to text would lose the bytes of a name that is not valid UTF-8.
@@ -124,12 +113,7 @@ frmDovoz::frmDovoz(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
     setObjectName(QStringLiteral("frmDovoz"));
     setWindowTitle(tr("Quaverly"));
     setWindowIcon(pictures::WindowIcon());
-    setFixedSize(TwipsToPixels(kWindowWidth), TwipsToPixels(kWindowHeight));
-    setFont(look::ControlFont());
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, look::kBackground);
-    setPalette(colours);
-    setAutoFillBackground(true);
+    SetUpWindow(this, kWindowWidth, kWindowHeight);
 
     createFrame();
     createLists();
@@ -138,10 +122,8 @@ frmDovoz::frmDovoz(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
     createExactActions();
     setTabOrder();
     setAcceptDrops(true);
-    Drive1->setFocus();
-    if (const QScreen* screen = this->screen()) {
-        move(screen->availableGeometry().center() - rect().center());
-    }
+    Drive1_->setFocus();
+    CentreOnScreen(this);
 }
 
 void frmDovoz::createFrame() {
@@ -151,47 +133,47 @@ void frmDovoz::createFrame() {
 }
 
 void frmDovoz::createLists() {
-    Drive1 = Place(new DriveListBox(this), "Drive1", kDrive1);
-    Dir1 = Place(new DirListBox(this), "Dir1", kDir1);
-    File1 = Place(new FileListBox(this), "File1", kFile1);
-    File1->setPattern(kPattern);
+    Drive1_ = Place(new DriveListBox(this), "Drive1", kDrive1);
+    Dir1_ = Place(new DirListBox(this), "Dir1", kDir1);
+    File1_ = Place(new FileListBox(this), "File1", kFile1);
+    File1_->setPattern(kPattern);
 
     // The lists start on the current folder; the folder label stays empty until it changes.
     std::error_code noCurrentFolder;
     const std::string current = std::filesystem::current_path(noCurrentFolder).native();
-    if (!Dir1->setPath(current)) {
-        Dir1->setPath(QFile::encodeName(QDir::rootPath()).toStdString());
+    if (!Dir1_->setPath(current)) {
+        Dir1_->setPath(QFile::encodeName(QDir::rootPath()).toStdString());
     }
-    File1->setPath(Dir1->Path());
-    Drive1->setDriveOf(Dir1->Path());
+    File1_->setPath(Dir1_->Path());
+    Drive1_->setDriveOf(Dir1_->Path());
 
-    connect(Drive1, &DriveListBox::Change, this, &frmDovoz::Drive1_Change);
-    connect(Dir1, &DirListBox::Change, this, &frmDovoz::Dir1_Change);
-    connect(Dir1, &DirListBox::OpenRefused, this, &frmDovoz::tellCannotOpen);
-    connect(File1, &FileListBox::Click, this, &frmDovoz::File1_Click);
+    connect(Drive1_, &DriveListBox::Change, this, &frmDovoz::Drive1_Change);
+    connect(Dir1_, &DirListBox::Change, this, &frmDovoz::Dir1_Change);
+    connect(Dir1_, &DirListBox::OpenRefused, this, &frmDovoz::tellCannotOpen);
+    connect(File1_, &FileListBox::Click, this, &frmDovoz::File1_Click);
 
-    lblDir = Place(new Label(QString(), this), "lblDir", kLblDir);
-    lblDir->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QPalette blue = lblDir->palette();
+    lblDir_ = Place(new Label(QString(), this), "lblDir", kLblDir);
+    lblDir_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QPalette blue = lblDir_->palette();
     blue.setColor(QPalette::WindowText, look::kLabelBlue);
-    lblDir->setPalette(blue);
+    lblDir_->setPalette(blue);
 }
 
 void frmDovoz::createResults() {
-    Text1 = Place(new TextBox(this), "Text1", kText1);
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Text1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Text1->document()->setDocumentMargin(2);
-    Text1->setAcceptDrops(false); // a file dropped on the report opens, as anywhere on the window
-    Text1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Text1, &QWidget::customContextMenuRequested, this, &frmDovoz::showReportMenu);
+    Text1_ = Place(new TextBox(this), "Text1", kText1);
+    Text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text1_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Text1_->document()->setDocumentMargin(2);
+    Text1_->setAcceptDrops(false); // a file dropped on the report opens, as anywhere on the window
+    Text1_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Text1_, &QWidget::customContextMenuRequested, this, &frmDovoz::showReportMenu);
 
-    Text2 = Place(new QLineEdit(tr("Text2"), this), "Text2", kText2);
+    Text2_ = Place(new QLineEdit(tr("Text2"), this), "Text2", kText2);
 
-    lblTimeTotal = Place(new Label(tr("Time"), this), "lblTimeTotal", kLblTimeTotal);
-    lblSize = Place(new Label(tr("Size"), this), "lblSize", kLblSize);
-    for (Label* label : {lblTimeTotal, lblSize}) {
+    lblTimeTotal_ = Place(new Label(tr("Time"), this), "lblTimeTotal", kLblTimeTotal);
+    lblSize_ = Place(new Label(tr("Size"), this), "lblSize", kLblSize);
+    for (Label* label : {lblTimeTotal_, lblSize_}) {
         label->setAutoSize(true);
         label->setCoalescing(true);
         QPalette black = label->palette();
@@ -204,12 +186,12 @@ void frmDovoz::createResults() {
 }
 
 void frmDovoz::createButtons() {
-    Command1 = Place(new CommandButton(tr("&About"), this), "Command1", kCommand1);
-    cmdAddTimes = Place(new CommandButton(tr("&Totals"), this), "cmdAddTimes", kCmdAddTimes);
-    look::PaintFaceInBackground(Command1);
-    look::PaintFaceInBackground(cmdAddTimes);
-    connect(Command1, &QPushButton::clicked, this, &frmDovoz::Command1_Click);
-    connect(cmdAddTimes, &QPushButton::clicked, this, &frmDovoz::cmdAddTimes_Click);
+    Command1_ = Place(new CommandButton(tr("&About"), this), "Command1", kCommand1);
+    cmdAddTimes_ = Place(new CommandButton(tr("&Totals"), this), "cmdAddTimes", kCmdAddTimes);
+    look::PaintFaceInBackground(Command1_);
+    look::PaintFaceInBackground(cmdAddTimes_);
+    connect(Command1_, &QPushButton::clicked, this, &frmDovoz::Command1_Click);
+    connect(cmdAddTimes_, &QPushButton::clicked, this, &frmDovoz::cmdAddTimes_Click);
 }
 
 void frmDovoz::createExactActions() {
@@ -247,12 +229,12 @@ void frmDovoz::createExactActions() {
 }
 
 void frmDovoz::setTabOrder() {
-    QWidget::setTabOrder(Drive1, File1);
-    QWidget::setTabOrder(File1, Text1);
-    QWidget::setTabOrder(Text1, Text2);
-    QWidget::setTabOrder(Text2, Command1);
-    QWidget::setTabOrder(Command1, cmdAddTimes);
-    QWidget::setTabOrder(cmdAddTimes, Dir1);
+    QWidget::setTabOrder(Drive1_, File1_);
+    QWidget::setTabOrder(File1_, Text1_);
+    QWidget::setTabOrder(Text1_, Text2_);
+    QWidget::setTabOrder(Text2_, Command1_);
+    QWidget::setTabOrder(Command1_, cmdAddTimes_);
+    QWidget::setTabOrder(cmdAddTimes_, Dir1_);
 }
 
 frmDovoz::~frmDovoz() {
@@ -267,15 +249,15 @@ void frmDovoz::OpenPath(const std::string& path) {
     const bool opened = !error && ((fs::is_directory(status) && openFolder(path)) ||
                                    (fs::is_regular_file(status) && openListedFile(path)));
     if (!opened) {
-        tellCannotOpen(Shown(path));
+        tellCannotOpen(ShownText(path));
     }
 }
 
 bool frmDovoz::openFolder(const std::string& folder) {
-    if (!Dir1->setPath(folder)) {
+    if (!Dir1_->setPath(folder)) {
         return false;
     }
-    Drive1->setDriveOf(Dir1->Path());
+    Drive1_->setDriveOf(Dir1_->Path());
     return true;
 }
 
@@ -290,9 +272,9 @@ bool frmDovoz::openListedFile(const std::string& file) {
         !openFolder(folder)) {
         return false;
     }
-    for (int i = 0; i < File1->ListCount(); ++i) {
-        if (File1->List(i) == name) {
-            File1->selectEntry(i);
+    for (int i = 0; i < File1_->ListCount(); ++i) {
+        if (File1_->List(i) == name) {
+            File1_->selectEntry(i);
             return true;
         }
     }
@@ -313,12 +295,12 @@ void frmDovoz::dropEvent(QDropEvent* event) {
 }
 
 void frmDovoz::showReportMenu(const QPoint& at) {
-    QMenu* menu = Text1->createStandardContextMenu(at);
+    QMenu* menu = Text1_->createStandardContextMenu(at);
     menu->setObjectName(QStringLiteral("reportMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
     menu->addAction(exactAnalysisAction_);
-    menu->popup(Text1->viewport()->mapToGlobal(at));
+    menu->popup(Text1_->viewport()->mapToGlobal(at));
 }
 
 void frmDovoz::showTotalsMenu(QWidget* label, const QPoint& at) {
@@ -339,15 +321,15 @@ void frmDovoz::analyseReportedFileExactly() {
 }
 
 void frmDovoz::totalFolderExactly() {
-    if (File1->ListCount() == 0 || exactTotalRun_->isRunning()) {
+    if (File1_->ListCount() == 0 || exactTotalRun_->isRunning()) {
         return;
     }
     std::vector<std::string> paths;
-    for (int i = 0; i < File1->ListCount(); ++i) {
-        paths.push_back(JoinFolderEntry(File1->Path(), File1->List(i)));
+    for (int i = 0; i < File1_->ListCount(); ++i) {
+        paths.push_back(JoinFolderEntry(File1_->Path(), File1_->List(i)));
     }
     exactTotalAction_->setEnabled(false);
-    exactTotalRun_->setProperty("folder", Shown(File1->Path()));
+    exactTotalRun_->setProperty("folder", ShownText(File1_->Path()));
     exactTotalRun_->setFuture(QtConcurrent::run(
         [paths = std::move(paths), separators = SystemSeparators(), stop = stopExactTotal_] {
             return ExactTotalLine(paths, separators, *stop);
@@ -362,25 +344,25 @@ void frmDovoz::showExactBox(const char* name, const QString& title, const QStrin
 }
 
 void frmDovoz::Drive1_Change() {
-    if (!Dir1->setPath(Drive1->Drive())) {
-        const QString drive = Shown(Drive1->Drive());
-        Drive1->setDriveOf(Dir1->Path()); // keep the drive the folder list is on
+    if (!Dir1_->setPath(Drive1_->Drive())) {
+        const QString drive = ShownText(Drive1_->Drive());
+        Drive1_->setDriveOf(Dir1_->Path()); // keep the drive the folder list is on
         tellCannotOpen(drive);
     }
 }
 
 void frmDovoz::Dir1_Change() {
-    if (!File1->setPath(Dir1->Path())) {
-        tellCannotOpen(Shown(Dir1->Path()));
+    if (!File1_->setPath(Dir1_->Path())) {
+        tellCannotOpen(ShownText(Dir1_->Path()));
     }
     GetDirName();
 }
 
 void frmDovoz::GetDirName() {
-    Text2->setText(Shown(Dir1->Path()));
-    const QString path = Text2->text();
-    const qsizetype lastSeparator = path.lastIndexOf(QLatin1String(kFolderSeparator));
-    lblDir->setCaption(path.mid(lastSeparator + 1));
+    Text2_->setText(ShownText(Dir1_->Path()));
+    const QString path = Text2_->text();
+    const qsizetype lastSeparator = path.lastIndexOf(QLatin1Char(kFolderSeparator));
+    lblDir_->setCaption(path.mid(lastSeparator + 1));
 }
 
 void frmDovoz::File1_Click() {
@@ -388,20 +370,20 @@ void frmDovoz::File1_Click() {
 }
 
 void frmDovoz::ShowFileInfo() {
-    if (File1->ListIndex() < 0) {
+    if (File1_->ListIndex() < 0) {
         return;
     }
     clsMP3time analyser;
-    reportedFile_ = JoinFolderEntry(File1->Path(), File1->FileName());
-    reportedName_ = Shown(File1->FileName());
+    reportedFile_ = JoinFolderEntry(File1_->Path(), File1_->FileName());
+    reportedName_ = ShownText(File1_->FileName());
     exactAnalysisAction_->setEnabled(!exactFileRun_->isRunning());
     analyser.FileName(reportedFile_);
     if (!analyser.refresh()) {
-        Text1->setText(QString::fromUtf8(kDataNotAvailable.data(),
-                                         static_cast<qsizetype>(kDataNotAvailable.size())));
+        Text1_->setText(QString::fromUtf8(kDataNotAvailable.data(),
+                                          static_cast<qsizetype>(kDataNotAvailable.size())));
         return;
     }
-    Text1->setText(QString::fromStdString(
+    Text1_->setText(QString::fromStdString(
         FileReportText(analyser, reportedName_.toStdString(), SystemSeparators())));
 }
 
@@ -410,21 +392,21 @@ void frmDovoz::Command1_Click() {
 }
 
 void frmDovoz::cmdAddTimes_Click() {
-    if (File1->ListCount() == 0) {
+    if (File1_->ListCount() == 0) {
         return;
     }
-    cmdAddTimes->setEnabled(false);
+    cmdAddTimes_->setEnabled(false);
     const Separators separators = SystemSeparators();
     FolderTotals totals;
     clsMP3time analyser;
     const QPointer<frmDovoz> window(this);
-    const int bound = File1->ListCount() - 1;
+    const int bound = File1_->ListCount() - 1;
     // The files ahead are read in the background, so that a cold cache or a slow disk answers
     // several at once; the read-ahead ends with this function, however the run ends.
     const auto listedPaths = [this, bound] {
         std::vector<std::string> paths;
         for (int i = 0; i <= bound; ++i) {
-            paths.push_back(JoinFolderEntry(File1->Path(), File1->List(i)));
+            paths.push_back(JoinFolderEntry(File1_->Path(), File1_->List(i)));
         }
         return paths;
     };
@@ -435,7 +417,7 @@ void frmDovoz::cmdAddTimes_Click() {
         // Path and entry are read afresh: the user may change folders between two files.
         // An entry past the end of a shrunken list joins to the folder itself, which the
         // analyser cannot open, so it adds nothing.
-        const std::string path = JoinFolderEntry(File1->Path(), File1->List(i));
+        const std::string path = JoinFolderEntry(File1_->Path(), File1_->List(i));
         if (path == ahead[static_cast<std::size_t>(i)]) {
             readAhead.reached(static_cast<std::size_t>(i));
         } else {
@@ -445,14 +427,14 @@ void frmDovoz::cmdAddTimes_Click() {
         analyser.FileName(path);
         analyser.refresh();
         totals.add(analyser);
-        lblTimeTotal->setCaption(QString::fromStdString(totals.TimeText(analyser, separators)));
-        lblSize->setCaption(QString::fromStdString(totals.SizeText(separators)));
+        lblTimeTotal_->setCaption(QString::fromStdString(totals.TimeText(analyser, separators)));
+        lblSize_->setCaption(QString::fromStdString(totals.SizeText(separators)));
         PumpEvents();
         if (window.isNull() || unloaded_) {
             return; // the window is gone: touch nothing of it
         }
     }
-    cmdAddTimes->setEnabled(true);
+    cmdAddTimes_->setEnabled(true);
 }
 
 void frmDovoz::tellCannotOpen(const QString& what) {

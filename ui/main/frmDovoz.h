@@ -67,16 +67,16 @@ private:
     void totalFolderExactly();
     void showExactBox(const char* name, const QString& title, const QString& text);
 
-    DriveListBox* Drive1 = nullptr;
-    DirListBox* Dir1 = nullptr;
-    FileListBox* File1 = nullptr;
-    Label* lblDir = nullptr;
-    TextBox* Text1 = nullptr;
-    QLineEdit* Text2 = nullptr;
-    Label* lblTimeTotal = nullptr;
-    Label* lblSize = nullptr;
-    QPushButton* Command1 = nullptr;
-    QPushButton* cmdAddTimes = nullptr;
+    DriveListBox* Drive1_ = nullptr;
+    DirListBox* Dir1_ = nullptr;
+    FileListBox* File1_ = nullptr;
+    Label* lblDir_ = nullptr;
+    TextBox* Text1_ = nullptr;
+    QLineEdit* Text2_ = nullptr;
+    Label* lblTimeTotal_ = nullptr;
+    Label* lblSize_ = nullptr;
+    QPushButton* Command1_ = nullptr;
+    QPushButton* cmdAddTimes_ = nullptr;
     bool unloaded_ = false;
 
     // The exact analysis, on request: of the file whose report is shown, and of every listed

@@ -29,6 +29,10 @@ struct Subfolder {
 };
 [[nodiscard]] std::optional<std::vector<Subfolder>> ListSubfolders(const std::string& folder);
 
+// The separator written between a folder and its entry, on every system: Windows takes it too,
+// so a path is built the same way everywhere.
+inline constexpr char kFolderSeparator = '/';
+
 // The folder and an entry joined with exactly one separator inserted, whatever the folder ends in.
 [[nodiscard]] std::string JoinFolderEntry(const std::string& folder, const std::string& entry);
 

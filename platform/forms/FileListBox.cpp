@@ -1,7 +1,7 @@
 #include "FileListBox.h"
 
 #include "FolderListing.h"
-#include "ShownName.h"
+#include "ShownText.h"
 
 #include <QSignalBlocker>
 
@@ -71,7 +71,7 @@ bool FileListBox::relist() {
     const QSignalBlocker quiet(this); // a new listing selects nothing and raises no Click
     clear();
     for (const std::string& name : names_) {
-        addItem(QString::fromStdString(ShownName(name)));
+        addItem(ShownText(name));
     }
     // Through the view, so that it knows nothing is current on purpose: otherwise the list
     // would make its first entry current when the keyboard focus arrives, raising a Click.

@@ -1,7 +1,7 @@
 #include "DirListBox.h"
 
 #include "FolderListing.h"
-#include "ShownName.h"
+#include "ShownText.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,13 +30,9 @@ public:
     }
 };
 
-QString Shown(const std::string& nativeName) {
-    return QString::fromStdString(ShownName(nativeName));
-}
-
 std::string Normalised(const std::string& path) {
     std::string normal = std::filesystem::path(path).lexically_normal().native();
-    while (normal.size() > 1 && normal.back() == '/') {
+    while (normal.size() > 1 && normal.back() == kFolderSeparator) {
         normal.pop_back();
     }
     return normal;
@@ -87,7 +83,7 @@ void DirListBox::openItem(QListWidgetItem* item) {
     const std::string folder = item->data(kPathRole).toByteArray().toStdString();
     if (!setPath(folder)) {
         setCurrentRow(folderRow_); // the highlight goes back to the folder still listed
-        emit OpenRefused(Shown(folder));
+        emit OpenRefused(ShownText(folder));
     }
 }
 
@@ -108,19 +104,19 @@ void DirListBox::fill(const std::string& path, const std::string& root,
     if (path.size() > root.size()) {
         const std::filesystem::path relative = std::filesystem::path(path).lexically_relative(root);
         for (const auto& part : relative) {
-            chain.push_back(Normalised(chain.back() + "/" + part.native()));
+            chain.push_back(Normalised(chain.back() + kFolderSeparator + part.native()));
         }
     }
     int depth = 0;
     for (const std::string& ancestor : chain) {
         const std::string name =
             depth == 0 ? ancestor : std::filesystem::path(ancestor).filename().native();
-        add(openIcon, Shown(name), ancestor, depth++);
+        add(openIcon, ShownText(name), ancestor, depth++);
     }
     folderRow_ = depth - 1;
     setCurrentRow(folderRow_);
     for (const std::string& subfolder : subfolders) {
-        add(closedIcon, Shown(subfolder), JoinFolderEntry(path == "/" ? "" : path, subfolder),
+        add(closedIcon, ShownText(subfolder), JoinFolderEntry(path == "/" ? "" : path, subfolder),
             depth);
     }
 }

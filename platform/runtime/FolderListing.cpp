@@ -167,7 +167,7 @@ std::optional<std::vector<Subfolder>> ListSubfolders(const std::string& folder) 
 }
 
 std::string JoinFolderEntry(const std::string& folder, const std::string& entry) {
-    return folder + "/" + entry;
+    return folder + kFolderSeparator + entry;
 }
 
 } // namespace quaverly
