@@ -8,35 +8,12 @@ cd "$(dirname "$0")/.."
 repo=$(pwd)
 output="$repo/docs/screenshot-about.png"
 
-if [ "${1:-}" != "--on-screen" ]; then
-  scripts/install-deps.sh xvfb xauth imagemagick xdotool
-  scripts/build.sh
-  build_dir=${QUAVERLY_BUILD_DIR:-build}
-  mkdir -p "$repo/docs"
-  # 24-bit colour, so the picture shows the colours the windows are drawn in.
-  # xvfb-run has no version text: asked for one, it names itself in its complaint.
-  xvfb_run=$(scripts/require-tool.sh xvfb-run xvfb "xvfb-run: ")
-  exec "$xvfb_run" --auto-servernum --server-args="-screen 0 1024x768x24" \
-    "$0" --on-screen "$repo/$build_dir/ui/quaverly"
-fi
+source scripts/screenshot-common.sh
+run_on_virtual_screen "$0" "$@"
 
 # From here on: inside the virtual screen.
-source "$repo/scripts/require-tool.sh"
-convert=$(require_tool convert imagemagick ImageMagick)
-import=$(require_tool import imagemagick ImageMagick)
-xdotool=$(require_tool xdotool xdotool xdotool)
+prepare_screen
 program=$2
-unset QT_QPA_PLATFORM # the X server's windows, not the offscreen ones of the tests
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 # The program lists its current folder: an empty one keeps the picture the same everywhere.
 (cd "$work" && exec "$program") &

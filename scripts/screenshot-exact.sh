@@ -11,39 +11,14 @@ repo=$(pwd)
 menu_output="$repo/docs/screenshot-context-menu.png"
 box_output="$repo/docs/screenshot-exact-analysis.png"
 
-if [ "${1:-}" != "--on-screen" ]; then
-  scripts/install-deps.sh xvfb xauth imagemagick xdotool
-  build_dir=${QUAVERLY_BUILD_DIR:-build}
-  cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build_dir" -j2 --target quaverly
-  mkdir -p "$repo/docs"
-  # 24-bit colour, so the pictures show the colours the windows are drawn in.
-  # xvfb-run has no version text: asked for one, it names itself in its complaint.
-  xvfb_run=$(scripts/require-tool.sh xvfb-run xvfb "xvfb-run: ")
-  exec "$xvfb_run" --auto-servernum --server-args="-screen 0 1024x768x24" \
-    "$0" --on-screen "$repo/$build_dir/ui/quaverly"
-fi
+source scripts/screenshot-common.sh
+run_on_virtual_screen "$0" "$@"
 
 # From here on: inside the virtual screen.
-source "$repo/scripts/require-tool.sh"
-convert=$(require_tool convert imagemagick ImageMagick)
-import=$(require_tool import imagemagick ImageMagick)
-xdotool=$(require_tool xdotool xdotool xdotool)
+prepare_screen
 program=$2
-unset QT_QPA_PLATFORM # the X server's windows, not the offscreen ones of the tests
-export LC_ALL=C.UTF-8 # "," and ":" in the numbers, whoever runs the script
-work=$(mktemp -d "${TMPDIR:-/tmp}/Audio.XXXXXX")
 music="$work/Music"
 mkdir "$music"
-pid=""
-cleanup() {
-  if [ -n "$pid" ]; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 # A stream of 8192 frames of MPEG-1 Layer III, 128 kbit/s, 44100 Hz, joint stereo: each a header
 # and 413 zero bytes (417 in all), doubled up from one frame. The exact analysis counts them:
