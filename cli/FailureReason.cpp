@@ -1,26 +1,15 @@
 #include "FailureReason.h"
 
-#include <cerrno>
-#include <fcntl.h>
+#include "SystemCalls.h"
+
 #include <filesystem>
 #include <system_error>
-#include <unistd.h>
 
 namespace quaverly::cli {
 namespace {
 
 FailureReason NotReadable(const std::string& systemReason) {
     return {"not-readable", "not readable: " + systemReason};
-}
-
-// Opens as the analyses do, without blocking, to learn the system's reason when it fails.
-std::optional<std::string> OpenError(const std::string& path) {
-    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (descriptor < 0) {
-        return std::generic_category().message(errno);
-    }
-    ::close(descriptor);
-    return std::nullopt;
 }
 
 } // namespace
@@ -38,7 +27,7 @@ FailureReason DiagnoseFailure(const std::string& path, const clsMP3time& analyse
     if (!std::filesystem::is_regular_file(status)) {
         return {"not-regular", "not a regular file"};
     }
-    if (const auto openError = OpenError(path)) {
+    if (const auto openError = system::OpenRefusal(path)) {
         return NotReadable(*openError);
     }
     if (exact) {

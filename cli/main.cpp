@@ -1,36 +1,32 @@
 #include "CommandLine.h"
-#include "DescriptorOutput.h"
 #include "ExitStatus.h"
 #include "LocaleSeparators.h"
 #include "ReportRun.h"
+#include "StandardOutput.h"
 #include "SystemCalls.h"
 
 #include <QCoreApplication>
 #include <iostream>
 #include <ostream>
-#include <system_error>
-#include <unistd.h>
 
 namespace {
 
 char kProgramName[] = "quaverly-report";
 
 // Writes what is left and says why standard output lost any of it.
-int Finish(std::ostream& out, const quaverly::cli::DescriptorOutput& output, int status) {
+int Finish(std::ostream& out, const quaverly::cli::StandardOutput& output, int status) {
     out.flush();
-    if (output.error() == 0) {
+    if (!output.error()) {
         return status;
     }
-    std::cerr << kProgramName
-              << ": cannot write the output: " << std::generic_category().message(output.error())
-              << '\n';
+    std::cerr << kProgramName << ": cannot write the output: " << output.error().message() << '\n';
     return quaverly::cli::kExitOutputFailed;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    quaverly::cli::OccupyClosedStandardDescriptors();
+    quaverly::system::OccupyClosedStandardStreams();
     // Qt takes the options it knows (-qmljsdebugger=...) out of the arguments it is given, even
     // after "--": it is given only the program's name, which the usage line then shows.
     int qtArgc = 1;
@@ -39,7 +35,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QString::fromLatin1(kProgramName));
     QCoreApplication::setApplicationVersion(QStringLiteral(QUAVERLY_VERSION));
 
-    quaverly::cli::DescriptorOutput output(STDOUT_FILENO);
+    quaverly::cli::StandardOutput output;
     std::ostream out(&output);
     const quaverly::cli::ParseResult parsed = quaverly::cli::ParseCommandLine(argc, argv);
     switch (parsed.outcome) {

@@ -1,6 +1,7 @@
 #include "DirListBox.h"
 
 #include "FolderListing.h"
+#include "PathNames.h"
 #include "ShownText.h"
 
 #include <QApplication>
@@ -31,7 +32,7 @@ public:
 };
 
 std::string Normalised(const std::string& path) {
-    std::string normal = std::filesystem::path(path).lexically_normal().native();
+    std::string normal = NameOfPath(PathOfName(path).lexically_normal());
     while (normal.size() > 1 && normal.back() == kFolderSeparator) {
         normal.pop_back();
     }
@@ -58,7 +59,8 @@ bool DirListBox::setPath(const std::string& path) {
         return false;
     }
     std::error_code error;
-    const std::string target = Normalised(std::filesystem::absolute(path, error).native());
+    const std::string target =
+        Normalised(NameOfPath(std::filesystem::absolute(PathOfName(path), error)));
     if (error) {
         return false;
     }
@@ -102,15 +104,16 @@ void DirListBox::fill(const std::string& path, const std::string& root,
     // The ancestors, from the drive's root down to the current folder.
     std::vector<std::string> chain{root};
     if (path.size() > root.size()) {
-        const std::filesystem::path relative = std::filesystem::path(path).lexically_relative(root);
+        const std::filesystem::path relative =
+            PathOfName(path).lexically_relative(PathOfName(root));
         for (const auto& part : relative) {
-            chain.push_back(Normalised(chain.back() + kFolderSeparator + part.native()));
+            chain.push_back(Normalised(chain.back() + kFolderSeparator + NameOfPath(part)));
         }
     }
     int depth = 0;
     for (const std::string& ancestor : chain) {
         const std::string name =
-            depth == 0 ? ancestor : std::filesystem::path(ancestor).filename().native();
+            depth == 0 ? ancestor : NameOfPath(PathOfName(ancestor).filename());
         add(openIcon, ShownText(name), ancestor, depth++);
     }
     folderRow_ = depth - 1;

@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <system_error>
 
 // The few calls that differ between operating systems, each written once per system in
 // SystemCallsPosix.cpp or SystemCallsWindows.cpp; the build compiles the one for its system.
@@ -37,5 +39,22 @@ void CloseFile(FileHandle handle);
 [[nodiscard]] std::optional<std::string> NameFromPath(const std::filesystem::path& path);
 
 [[nodiscard]] bool StandardErrorIsTerminal();
+
+// Why the named file cannot be opened for reading, in the system's words; nothing when it can
+// (it is closed again at once). Opens as OpenRegularFileForReading does, so it never waits.
+[[nodiscard]] std::optional<std::string> OpenRefusal(const std::string& name);
+
+// Every byte of the named file, or of standard input when `name` is nothing, read to its end
+// whatever it is (a pipe too); nothing on a failure, with the system's words in `reason`.
+[[nodiscard]] std::optional<std::string> ReadToEnd(const std::optional<std::string>& name,
+                                                   std::string& reason);
+
+// Writes all of `bytes` to standard output; the system's error when it could not.
+[[nodiscard]] std::error_code WriteToStandardOutput(std::string_view bytes);
+
+// Gives each closed standard stream (input, output, error) a harmless stand-in that cannot be
+// written, so that no file the program opens takes its place and a write to a closed standard
+// output fails as it should instead of going nowhere.
+void OccupyClosedStandardStreams();
 
 } // namespace quaverly::system

@@ -1,5 +1,6 @@
 #include "SystemCalls.h"
 
+#include <array>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,6 +49,80 @@ std::optional<std::string> NameFromPath(const std::filesystem::path& path) {
 
 bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
+}
+
+std::optional<std::string> OpenRefusal(const std::string& name) {
+    const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return std::generic_category().message(errno);
+    }
+    ::close(descriptor);
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadToEnd(const std::optional<std::string>& name, std::string& reason) {
+    // A list may come from a FIFO (a shell's process substitution): this open may wait for it.
+    const int descriptor = name ? ::open(name->c_str(), O_RDONLY | O_CLOEXEC) : STDIN_FILENO;
+    if (descriptor < 0) {
+        reason = std::generic_category().message(errno);
+        return std::nullopt;
+    }
+    std::string contents;
+    std::array<char, 64 * 1024> buffer{};
+    bool failed = false;
+    while (true) {
+        const ssize_t count = ::read(descriptor, buffer.data(), buffer.size());
+        if (count > 0) {
+            contents.append(buffer.data(), static_cast<std::size_t>(count));
+            continue;
+        }
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            reason = std::generic_category().message(errno);
+            failed = true;
+        }
+        break;
+    }
+    if (name) {
+        ::close(descriptor);
+    }
+    if (failed) {
+        return std::nullopt;
+    }
+    return contents;
+}
+
+std::error_code WriteToStandardOutput(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            return {errno, std::generic_category()};
+        }
+        if (written == 0) {
+            return std::make_error_code(std::errc::io_error); // nothing taken, no reason given
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+void OccupyClosedStandardStreams() {
+    for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+        if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // Opened for reading only: a write to it fails.
+        const int opened = ::open("/dev/null", O_RDONLY);
+        if (opened >= 0 && opened != descriptor) {
+            ::dup2(opened, descriptor);
+            ::close(opened);
+        }
+    }
 }
 
 } // namespace quaverly::system

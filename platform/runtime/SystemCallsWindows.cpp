@@ -1,6 +1,7 @@
 #include "SystemCalls.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <io.h>
 #include <limits>
@@ -46,6 +47,10 @@ std::optional<std::string> Utf8FromWide(const std::wstring& wide) {
     ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, text.data(), textSize,
                           nullptr, nullptr);
     return text;
+}
+
+std::error_code SystemError() {
+    return {static_cast<int>(::GetLastError()), std::system_category()};
 }
 
 HANDLE AsHandle(FileHandle handle) {
@@ -110,5 +115,88 @@ std::optional<std::string> NameFromPath(const std::filesystem::path& path) {
 bool StandardErrorIsTerminal() {
     return ::_isatty(::_fileno(stderr)) != 0;
 }
+
+std::optional<std::string> OpenRefusal(const std::string& name) {
+    const std::optional<std::wstring> wideName = WideFromUtf8(name);
+    if (!wideName || wideName->empty()) {
+        return std::make_error_code(std::errc::invalid_argument).message();
+    }
+    const HANDLE handle = ::CreateFileW(wideName->c_str(), GENERIC_READ,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return SystemError().message();
+    }
+    ::CloseHandle(handle);
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadToEnd(const std::optional<std::string>& name, std::string& reason) {
+    HANDLE handle = ::GetStdHandle(STD_INPUT_HANDLE);
+    if (name) {
+        const std::optional<std::wstring> wideName = WideFromUtf8(*name);
+        if (!wideName || wideName->empty()) {
+            reason = std::make_error_code(std::errc::invalid_argument).message();
+            return std::nullopt;
+        }
+        handle = ::CreateFileW(wideName->c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+        reason = SystemError().message();
+        return std::nullopt;
+    }
+    std::string contents;
+    std::array<char, 64 * 1024> buffer{};
+    bool failed = false;
+    while (true) {
+        DWORD count = 0;
+        if (!::ReadFile(handle, buffer.data(), static_cast<DWORD>(buffer.size()), &count,
+                        nullptr)) {
+            // A pipe whose writer has finished ends this way.
+            if (::GetLastError() != ERROR_BROKEN_PIPE) {
+                reason = SystemError().message();
+                failed = true;
+            }
+            break;
+        }
+        if (count == 0) {
+            break;
+        }
+        contents.append(buffer.data(), count);
+    }
+    if (name) {
+        ::CloseHandle(handle);
+    }
+    if (failed) {
+        return std::nullopt;
+    }
+    return contents;
+}
+
+std::error_code WriteToStandardOutput(std::string_view bytes) {
+    const HANDLE handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
+        return std::make_error_code(std::errc::bad_file_descriptor);
+    }
+    while (!bytes.empty()) {
+        const DWORD wanted = static_cast<DWORD>(
+            std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max()));
+        DWORD written = 0;
+        if (!::WriteFile(handle, bytes.data(), wanted, &written, nullptr)) {
+            return SystemError();
+        }
+        if (written == 0) {
+            return std::make_error_code(std::errc::io_error);
+        }
+        bytes.remove_prefix(written);
+    }
+    return {};
+}
+
+// A closed standard stream has no handle here, and no file the program opens can take its
+// place: writing to it fails by itself.
+void OccupyClosedStandardStreams() {}
 
 } // namespace quaverly::system

@@ -17,6 +17,7 @@
 #include "LinesBox.h"
 #include "LocaleSeparators.h"
 #include "Look.h"
+#include "PathNames.h"
 #include "Pictures.h"
 #include "ReadAhead.h"
 #include "ShownText.h"
@@ -140,7 +141,7 @@ void frmDovoz::createLists() {
 
     // The lists start on the current folder; the folder label stays empty until it changes.
     std::error_code noCurrentFolder;
-    const std::string current = std::filesystem::current_path(noCurrentFolder).native();
+    const std::string current = NameOfPath(std::filesystem::current_path(noCurrentFolder));
     if (!Dir1_->setPath(current)) {
         Dir1_->setPath(QFile::encodeName(QDir::rootPath()).toStdString());
     }
@@ -263,9 +264,9 @@ bool frmDovoz::openFolder(const std::string& folder) {
 
 bool frmDovoz::openListedFile(const std::string& file) {
     namespace fs = std::filesystem;
-    const fs::path path(file);
-    const std::string name = path.filename().native();
-    const std::string folder = path.has_parent_path() ? path.parent_path().native() : ".";
+    const fs::path path = PathOfName(file);
+    const std::string name = NameOfPath(path.filename());
+    const std::string folder = path.has_parent_path() ? NameOfPath(path.parent_path()) : ".";
     // Only a file the list shows can be selected; anything else leaves the window as it is.
     const auto listed = ListMatchingFiles(folder, kPattern);
     if (!listed || std::find(listed->begin(), listed->end(), name) == listed->end() ||
