@@ -19,6 +19,14 @@ FileJobs::FileJobs(const std::vector<std::string>& files, bool exact, std::size_
                 if (exact) {
                     slot.exact = slot.exactAnalysis.analyse(files[index]);
                 }
+                // With the exact analysis its measurement decides, whatever the first 4096
+                // bytes gave.
+                const bool analysed =
+                    slot.exact ? slot.exact->outcome == ExactOutcome::Measured : slot.verdict;
+                slot.failure.reset();
+                if (!analysed) {
+                    slot.failure = DiagnoseFailure(files[index], slot.analyser, slot.exact);
+                }
             }) {}
 
 } // namespace quaverly::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExactAnalysis.h"
+#include "FailureReason.h"
 #include "OrderedJobs.h"
 #include "clsMP3time.h"
 
@@ -11,13 +12,14 @@
 
 namespace quaverly::cli {
 
-// What the report takes from one file: the analyser after refresh() with its verdict, and the
-// exact analysis when it was asked for.
+// What the report takes from one file: the analyser after refresh() with its verdict, the
+// exact analysis when it was asked for, and why the file could not be analysed, if it could not.
 struct FileAnalysis {
     clsMP3time analyser;
     bool verdict = false;
     std::optional<ExactResult> exact;
-    ExactAnalysis exactAnalysis; // keeps its read buffer for the next file of this slot
+    std::optional<FailureReason> failure; // asks the file system too: done here, in parallel
+    ExactAnalysis exactAnalysis;          // keeps its read buffer for the next file of this slot
 };
 
 // The files' analyses, run on `jobs` threads ahead of the report and handed back in list order,

@@ -156,12 +156,9 @@ int RunReport(const Options& options, const Separators& separators, const Stream
         if (exact) {
             exactTotals.add(*exact);
         }
-        // With the exact analysis its measurement decides, whatever the first 4096 bytes gave.
-        const bool analysed = exact ? exact->outcome == ExactOutcome::Measured : verdict;
-        std::optional<FailureReason> reason;
-        if (!analysed) {
+        const std::optional<FailureReason>& reason = analysis.failure;
+        if (reason) {
             ++failed;
-            reason = DiagnoseFailure(file, analyser, exact);
             messages.say(ShownName(file) + ": " + reason->text);
         } else if (exact && verdict) {
             WarnIfTheAnalysesDisagree(messages, analyser, *exact);
