@@ -8,9 +8,11 @@ cd "$(dirname "$0")/.."
 # icon; lame and twolame encode the files the exact analysis is checked on, and ffmpeg decodes
 # them; binutils' readelf looks for symbols left in the installed programs; desktop-file-utils,
 # appstream and appstream-compose check the desktop metadata; dpkg-dev and lintian make and check
-# the .deb; groff formats the manual pages. Each is then found by what it is (Tools.* tests).
+# the .deb; groff formats the manual pages; Xvfb and xdotool give the screenshot scripts a screen
+# to drive, and run.sh names xvfb-run where there is no display. Each is then found by what it
+# is (Tools.* tests).
 scripts/install-deps.sh imagemagick librsvg2-bin lame twolame ffmpeg binutils desktop-file-utils \
-  appstream appstream-compose dpkg-dev lintian groff-base
+  appstream appstream-compose dpkg-dev lintian groff-base xvfb xauth xdotool
 scripts/build.sh -DQUAVERLY_WERROR=ON
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)"
 # The fuzz targets are built (not run) so that they cannot rot; scripts/fuzz.sh runs them.
