@@ -139,7 +139,10 @@ int RunReport(const Options& options, const Separators& separators, const Stream
         streams.out << CsvHeader(fileColumns);
     }
 
-    clsMP3time analyser;
+    // The totals' time text takes the last file's analyser, as the window does; with no file, a
+    // fresh one. The last analysis stays valid after the loop, since no next() follows it.
+    const clsMP3time noFile;
+    const clsMP3time* last = &noFile;
     FolderTotals totals;
     FileJobs analyses(collection.files, options.exact, options.jobs);
     ExactTotals exactTotals;
@@ -148,8 +151,8 @@ int RunReport(const Options& options, const Separators& separators, const Stream
     for (std::size_t i = 0; i < total; ++i) {
         const FileAnalysis& analysis = analyses.next();
         const std::string& file = collection.files[i];
-        analyser =
-            analysis.analyser; // the totals' time text takes the last one, as the window does
+        const clsMP3time& analyser = analysis.analyser;
+        last = &analyser;
         const bool verdict = analysis.verdict;
         totals.add(analyser);
         const std::optional<ExactResult>& exact = analysis.exact;
@@ -189,7 +192,7 @@ int RunReport(const Options& options, const Separators& separators, const Stream
     }
 
     if (options.totals) {
-        const std::string timeText = totals.TimeText(analyser, separators);
+        const std::string timeText = totals.TimeText(*last, separators);
         const std::string sizeText = totals.SizeText(separators);
         if (json || csv) {
             QJsonObject record = TotalsRecord(totals, timeText, sizeText);

@@ -111,28 +111,40 @@ bool NaturalLess(std::string_view left, std::string_view right) {
     return left < right;
 }
 
-std::optional<std::vector<std::string>> ListMatchingFiles(const std::string& folder,
-                                                          std::string_view pattern) {
+namespace {
+
+// Calls visit(entry, name) for each entry of the folder whose name is not hidden (no leading
+// dot); false when the folder cannot be listed to its end.
+template <typename Visit> bool ForEachVisibleEntry(const std::string& folder, Visit visit) {
     namespace fs = std::filesystem;
-    std::vector<std::string> names;
     const std::optional<fs::path> path = system::PathFromName(folder);
     if (!path) {
-        return std::nullopt;
+        return false;
     }
     std::error_code error;
     fs::directory_iterator entries(*path, fs::directory_options::none, error);
     for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
-        const fs::directory_entry& entry = *entries;
-        std::string name = EntryName(entry);
-        if (name.empty() || name.front() == '.' || !MatchesPattern(name, pattern)) {
-            continue;
-        }
-        std::error_code statusError;
-        if (entry.is_regular_file(statusError)) {
-            names.push_back(std::move(name));
+        std::string name = EntryName(*entries);
+        if (!name.empty() && name.front() != '.') {
+            visit(*entries, std::move(name));
         }
     }
-    if (error) {
+    return !error;
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> ListMatchingFiles(const std::string& folder,
+                                                          std::string_view pattern) {
+    std::vector<std::string> names;
+    const bool listed = ForEachVisibleEntry(
+        folder, [&](const std::filesystem::directory_entry& entry, std::string name) {
+            std::error_code statusError;
+            if (MatchesPattern(name, pattern) && entry.is_regular_file(statusError)) {
+                names.push_back(std::move(name));
+            }
+        });
+    if (!listed) {
         return std::nullopt;
     }
     std::sort(names.begin(), names.end(),
@@ -141,24 +153,15 @@ std::optional<std::vector<std::string>> ListMatchingFiles(const std::string& fol
 }
 
 std::optional<std::vector<Subfolder>> ListSubfolders(const std::string& folder) {
-    namespace fs = std::filesystem;
     std::vector<Subfolder> subfolders;
-    const std::optional<fs::path> path = system::PathFromName(folder);
-    if (!path) {
-        return std::nullopt;
-    }
-    std::error_code error;
-    fs::directory_iterator entries(*path, fs::directory_options::none, error);
-    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
-        const fs::directory_entry& entry = *entries;
-        std::string name = EntryName(entry);
-        std::error_code statusError;
-        if (name.empty() || name.front() == '.' || !entry.is_directory(statusError)) {
-            continue;
-        }
-        subfolders.push_back({std::move(name), entry.is_symlink(statusError)});
-    }
-    if (error) {
+    const bool listed = ForEachVisibleEntry(
+        folder, [&](const std::filesystem::directory_entry& entry, std::string name) {
+            std::error_code statusError;
+            if (entry.is_directory(statusError)) {
+                subfolders.push_back({std::move(name), entry.is_symlink(statusError)});
+            }
+        });
+    if (!listed) {
         return std::nullopt;
     }
     std::sort(subfolders.begin(), subfolders.end(),

@@ -45,15 +45,7 @@ public:
     static void SetUpTestSuite() {
         gFolder.make();
         // Records with every key: a measured file with a LAME tag, a failure, a name not UTF-8.
-        ByteString xing = Text("Xing");
-        for (const ByteString& part :
-             {Hex("00 00 00 0F 00 00 00 28 00 00 51 7C"), ByteString(100, 0), Hex("00 00 00 4E"),
-              Text("LAME3.100"), ByteString(12, 0), Hex("24 03 E8")}) {
-            xing.insert(xing.end(), part.begin(), part.end());
-        }
-        Stream s;
-        s.frame(kL3At128k, 417, {{36, xing}}).alternate(kL3At128k, 417, kL3At192k, 626, 20);
-        s.write(gFolder / "vbr.mp3");
+        XingVbrStream().write(gFolder / "vbr.mp3");
         WriteFile(gFolder / "\xFF.mp3", 5000);
     }
     static void TearDownTestSuite() { gFolder.remove(); }

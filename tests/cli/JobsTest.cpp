@@ -1,5 +1,5 @@
 #include "Fixtures.h"
-#include "RunCommand.h"
+#include "ReportProcess.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -9,18 +9,12 @@
 namespace quaverly {
 namespace {
 
-using testing::ArgumentList;
 using testing::Hex;
 using testing::Outcome;
 using testing::Placed;
-using testing::RunProgram;
+using testing::Report;
 using testing::TempFolder;
 using testing::WriteFile;
-
-Outcome Report(const std::vector<std::string>& arguments) {
-    return RunProgram(QStringLiteral(QUAVERLY_REPORT_PATH), ArgumentList(arguments),
-                      QStringLiteral("C"));
-}
 
 // `frames` frames of `length` bytes with the header, from `offset` on, in a file of `size`.
 std::vector<Placed> Frames(std::string_view header, std::int64_t length, int frames,

@@ -1,5 +1,5 @@
 #include "Fixtures.h"
-#include "RunCommand.h"
+#include "ReportProcess.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -21,17 +21,12 @@
 namespace quaverly {
 namespace {
 
-using testing::ArgumentList;
 using testing::Outcome;
+using testing::Report;
 using testing::RunProgram;
 using testing::TempFolder;
 using testing::WriteFile;
 using testing::WriteFileStartingWith;
-
-Outcome Report(const std::vector<std::string>& arguments, const char* locale = "C") {
-    return RunProgram(QStringLiteral(QUAVERLY_REPORT_PATH), ArgumentList(arguments),
-                      QString::fromLatin1(locale));
-}
 
 // Most tests here run with --estimate: it must give the output the command gave before the exact
 // analysis became the default, byte for byte, and these expected texts pin it.

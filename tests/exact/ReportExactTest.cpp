@@ -1,6 +1,6 @@
 #include "ExactText.h"
 #include "Fixtures.h"
-#include "RunCommand.h"
+#include "ReportProcess.h"
 #include "StreamFixtures.h"
 
 #include <QByteArray>
@@ -16,35 +16,16 @@
 namespace quaverly {
 namespace {
 
-using testing::ArgumentList;
-using testing::ByteString;
 using testing::Cbr50;
-using testing::Hex;
-using testing::kL3At128k;
-using testing::kL3At192k;
 using testing::Outcome;
-using testing::RunProgram;
+using testing::Report;
 using testing::Stream;
 using testing::TempFolder;
 using testing::Text;
 
-Outcome Report(const std::vector<std::string>& arguments) {
-    return RunProgram(QStringLiteral(QUAVERLY_REPORT_PATH), ArgumentList(arguments),
-                      QStringLiteral("C"));
-}
-
-// A VBR file with a Xing frame and a LAME tag (delay 576, padding 1000), then 40 frames.
 std::string WriteXingFile(const TempFolder& folder) {
-    ByteString xing = Text("Xing");
-    for (const ByteString& part :
-         {Hex("00 00 00 0F 00 00 00 28 00 00 51 7C"), ByteString(100, 0), Hex("00 00 00 4E"),
-          Text("LAME3.100"), ByteString(12, 0), Hex("24 03 E8")}) {
-        xing.insert(xing.end(), part.begin(), part.end());
-    }
-    Stream s;
-    s.frame(kL3At128k, 417, {{36, xing}}).alternate(kL3At128k, 417, kL3At192k, 626, 20);
     const std::string file = folder / "vbr.mp3";
-    s.write(file);
+    testing::XingVbrStream().write(file);
     return file;
 }
 

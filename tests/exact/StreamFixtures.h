@@ -122,4 +122,17 @@ inline Stream& Cbr50(Stream& stream) {
     return stream.frames(kL3At128k, 417, 50);
 }
 
+// A VBR stream with a Xing frame and a LAME tag (delay 576, padding 1000), then 40 frames.
+inline Stream XingVbrStream() {
+    ByteString xing = Text("Xing");
+    for (const ByteString& part :
+         {Hex("00 00 00 0F 00 00 00 28 00 00 51 7C"), ByteString(100, 0), Hex("00 00 00 4E"),
+          Text("LAME3.100"), ByteString(12, 0), Hex("24 03 E8")}) {
+        xing.insert(xing.end(), part.begin(), part.end());
+    }
+    Stream s;
+    s.frame(kL3At128k, 417, {{36, xing}}).alternate(kL3At128k, 417, kL3At192k, 626, 20);
+    return s;
+}
+
 } // namespace quaverly::testing
