@@ -54,8 +54,9 @@ bool clsMP3time::refresh() {
     ResetFields();
     bool verdict = false;
     try {
-        if (FileExists(m_FileName)) {
-            ReadHeader();
+        InputFile file;
+        if (FileExists(m_FileName, file)) {
+            ReadHeader(file);
             verdict = Verdict();
         }
     } catch (...) {
@@ -101,23 +102,19 @@ void clsMP3time::ResetFields() {
     m_EmphasisText.clear();
 }
 
-// Fails quietly: false for anything that cannot be opened for reading, nothing left open.
-bool clsMP3time::FileExists(const std::string& path) {
-    return CanOpenForReading(path);
+// Fails quietly: false for anything that cannot be opened for reading, and then nothing is open.
+bool clsMP3time::FileExists(const std::string& path, InputFile& file) {
+    return file.open(path);
 }
 
-// Fails quietly: ends at the first failure, keeps what it had set, closes what it opened.
-void clsMP3time::ReadHeader() {
+// Fails quietly: ends at the first failure, keeps what it had set, and closes the file on every
+// way out.
+void clsMP3time::ReadHeader(InputFile& file) {
     Head head;
-    std::optional<std::int64_t> length;
-    {
-        InputFile file;
-        if (!file.open(m_FileName) || !file.readExactly(head)) {
-            return;
-        }
-        length = file.length();
-    }
-    if (!length) {
+    const bool read = file.readExactly(head);
+    const std::optional<std::int64_t> length = file.length();
+    file.close();
+    if (!read || !length) {
         return;
     }
     // A length beyond 32 bits saturates rather than wrapping to a negative size.

@@ -10,6 +10,8 @@
 
 namespace quaverly {
 
+class InputFile;
+
 // The analyser of one MPEG audio file: give it a name, call refresh(), read the facts.
 // It only reads files, and never lets a failure out: refresh()'s verdict says it.
 class clsMP3time {
@@ -98,8 +100,10 @@ private:
     using HeaderBytes = std::array<std::uint8_t, 3>;
 
     void ResetFields();
-    [[nodiscard]] static bool FileExists(const std::string& path);
-    void ReadHeader();
+    // The probe opens the file on the handle that ReadHeader then reads, so that a file is opened
+    // once: on a slow disk or a share a second open costs as much as the first.
+    [[nodiscard]] static bool FileExists(const std::string& path, InputFile& file);
+    void ReadHeader(InputFile& file);
     [[nodiscard]] static std::array<std::uint8_t, 2>
     ShiftNibble(std::span<const std::uint8_t> bytes);
 

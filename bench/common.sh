@@ -36,7 +36,7 @@ now() {
 
 # Runs a command once to warm up, then $runs times, and prints its best wall time in seconds.
 # Exit status 1 is a result, not a failure: quaverly-report gives it when any verdict was False
-# or some file could not be analysed. A caller timing another program may raise max_status.
+# or some file could not be analysed.
 max_status=1
 best_time() {
     local best="" start end status

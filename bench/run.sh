@@ -6,7 +6,7 @@
 #   (c) quaverly-report --totals --estimate over the folder, a whole process: the report alone,
 #   (d) quaverly-report --totals, its default: the report and the standards-exact analysis,
 # and prints files per second and the ratios a/b, c/b and d/b to the floor, the first two against
-# their goals. mp3info and mediainfo are timed on the same folder when they happen to be installed.
+# their goals.
 #
 # Usage: bench/run.sh [PARENT]   (the corpus goes into a fresh folder under PARENT, default $TMPDIR)
 # QUAVERLY_BENCH_RUNS sets how many timed runs each measurement gets (default 9): the best counts,
@@ -72,23 +72,3 @@ printf '  listing and natural sort (in-process)  %.4f s  (%s of b)\n' \
 printf '  c/b without the start: %s\n' \
     "$(calc "%.3f" "($c_seconds - $startup_seconds) / $b_seconds")"
 
-echo
-echo "Other programs on the same folder"
-shopt -s nocaseglob
-mp3_files=("$corpus"/*.mp3)
-shopt -u nocaseglob
-other() {
-    local name="$1"
-    shift
-    if ! command -v "$name" >/dev/null 2>&1; then
-        printf '  %-10s not installed\n' "$name"
-        return
-    fi
-    # Their exit status is theirs to choose: only the time counts.
-    local seconds max_status=255
-    seconds="$(best_time "$@")"
-    printf '  %-10s %8s files/s  (time per file against b: %s)\n' "$name" "$(fps "$seconds")" \
-        "$(calc "%.3f" "$seconds / $b_seconds")"
-}
-other mp3info mp3info "${mp3_files[@]}"
-other mediainfo mediainfo "$corpus"

@@ -12,10 +12,35 @@ FailureReason NotReadable(const std::string& systemReason) {
     return {"not-readable", "not readable: " + systemReason};
 }
 
+// What the analyses met answers most failures: a file that they opened and read is a regular,
+// readable file, and asking the file system again would cost as much as the analysis itself.
+std::optional<FailureReason> FromWhatWasRead(const clsMP3time& analyser,
+                                             const std::optional<ExactResult>& exact) {
+    if (exact) {
+        if (exact->outcome == ExactOutcome::NoAudio) {
+            return FailureReason{"no-audio", "no MPEG audio found"};
+        }
+        return std::nullopt;
+    }
+    // The length is set only once the whole head was read.
+    if (analyser.FileSize() == 0) {
+        return std::nullopt;
+    }
+    // The layer text is set only once the scan has accepted a header.
+    if (analyser.LayerText().empty()) {
+        return FailureReason{"no-frame-header", "no frame header in the first 4096 bytes"};
+    }
+    return FailureReason{"no-length",
+                         "the frame header in the first 4096 bytes gives no play length"};
+}
+
 } // namespace
 
 FailureReason DiagnoseFailure(const std::string& path, const clsMP3time& analyser,
                               const std::optional<ExactResult>& exact) {
+    if (auto reason = FromWhatWasRead(analyser, exact)) {
+        return std::move(*reason);
+    }
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (error) {
@@ -30,21 +55,15 @@ FailureReason DiagnoseFailure(const std::string& path, const clsMP3time& analyse
     if (const auto openError = system::OpenRefusal(path)) {
         return NotReadable(*openError);
     }
+    // Opened, yet not read to the end the analysis needed.
     if (exact) {
-        if (exact->outcome == ExactOutcome::CannotRead) {
-            return NotReadable("a read failed");
-        }
-        return {"no-audio", "no MPEG audio found"};
+        return NotReadable("a read failed");
     }
     const auto size = std::filesystem::file_size(path, error);
     if (!error && size < clsMP3time::kHeadSize) {
         return {"too-short", "shorter than 4096 bytes"};
     }
-    // The layer text is set only once the scan has accepted a header.
-    if (analyser.LayerText().empty()) {
-        return {"no-frame-header", "no frame header in the first 4096 bytes"};
-    }
-    return {"no-length", "the frame header in the first 4096 bytes gives no play length"};
+    return NotReadable("a read failed");
 }
 
 } // namespace quaverly::cli

@@ -55,9 +55,4 @@ void InputFile::close() {
     }
 }
 
-bool CanOpenForReading(const std::string& path) {
-    InputFile file;
-    return file.open(path);
-}
-
 } // namespace quaverly

@@ -41,7 +41,4 @@ private:
     std::int64_t length_ = 0;
 };
 
-// Opens and closes again at once: true when the file could be opened for reading.
-[[nodiscard]] bool CanOpenForReading(const std::string& path);
-
 } // namespace quaverly

@@ -31,11 +31,14 @@ TEST(InputFile, FailsToReadAFileThatShrankAfterItOpened) {
     EXPECT_FALSE(file.readExactly(head));
 }
 
-TEST(InputFile, FailsToOpenAFileThatVanishedAfterTheProbe) {
+TEST(InputFile, FailsToOpenAFileThatVanishedAfterAnEarlierOpen) {
     const TempFolder folder;
     const std::string path = folder / "a.mp3";
     WriteFile(path, 8192);
-    ASSERT_TRUE(CanOpenForReading(path));
+    {
+        InputFile earlier;
+        ASSERT_TRUE(earlier.open(path));
+    }
 
     std::filesystem::remove(path);
 
