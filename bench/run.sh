@@ -16,7 +16,7 @@ set -euo pipefail
 runs="${QUAVERLY_BENCH_RUNS:-9}"
 count=10000
 goal_ab=1.3
-goal_cb=2
+goal_cb=1.3
 # shellcheck source=bench/common.sh
 source "$(dirname "$0")/common.sh"
 

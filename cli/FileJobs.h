@@ -19,12 +19,11 @@ struct FileAnalysis {
     bool verdict = false;
     std::optional<ExactResult> exact;
     std::optional<FailureReason> failure; // asks the file system too: done here, in parallel
-    ExactAnalysis exactAnalysis;          // keeps its read buffer for the next file of this slot
 };
 
 // The files' analyses, run on `jobs` threads ahead of the report and handed back in list order,
 // so that a slow disk or a network share has several files in flight. The files ahead wait in a
-// window of a few slots per thread: memory stays bounded whatever the number of files.
+// window of slots: memory stays bounded whatever the number of files.
 class FileJobs {
 public:
     // `files` must outlive this object.
