@@ -1,5 +1,7 @@
 #include "InputFile.h"
 
+#include "HandOver.h"
+
 namespace quaverly {
 
 InputFile::~InputFile() {
@@ -12,7 +14,10 @@ bool InputFile::open(const std::string& path) {
     if (path.empty() || path.find('\0') != std::string::npos) {
         return false;
     }
-    const std::optional<system::OpenedFile> opened = system::OpenRegularFileForReading(path);
+    std::optional<system::OpenedFile> opened = HandOver::Take(path);
+    if (!opened) {
+        opened = system::OpenRegularFileForReading(path);
+    }
     if (!opened) {
         return false;
     }

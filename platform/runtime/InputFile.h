@@ -20,7 +20,8 @@ public:
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile();
 
-    // Fails for an empty or missing name, a non-regular file and an unreadable file.
+    // Fails for an empty or missing name, a non-regular file and an unreadable file. Takes over
+    // the file a HandOver of this thread holds for the name, if there is one.
     [[nodiscard]] bool open(const std::string& path);
 
     // Fills the whole buffer from the start of the file, or fails when fewer bytes exist.

@@ -1,27 +1,31 @@
 #include "ReadAhead.h"
 
-#include "InputFile.h"
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace quaverly {
 
 // Through the same per-system file access as the analyser, so that the same directory entries,
 // file status and first block land in the cache. A file that cannot be opened is left: the run
 // finds that out itself.
-void ReadAhead::ReadHead(const std::string& path) {
-    std::array<std::uint8_t, kHeadSize> buffer;
-    InputFile file;
-    if (file.open(path)) {
-        static_cast<void>(file.readAt(0, buffer));
+std::optional<system::OpenedFile> ReadAhead::OpenAndReadHead(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        return std::nullopt;
     }
+    const std::optional<system::OpenedFile> opened = system::OpenRegularFileForReading(path);
+    if (opened) {
+        std::array<std::uint8_t, kHeadSize> buffer;
+        static_cast<void>(system::ReadSomeAt(opened->handle, 0, buffer));
+    }
+    return opened;
 }
 
-ReadAhead::ReadAhead(std::size_t distance, std::size_t threads, Reader reader)
+ReadAhead::ReadAhead(std::size_t distance, std::size_t threads, Opener opener)
     : distance_(std::max<std::size_t>(distance, 1)),
-      threadCount_(std::max<std::size_t>(threads, 1)), reader_(std::move(reader)) {}
+      threadCount_(std::max<std::size_t>(threads, 1)), opener_(std::move(opener)),
+      held_(distance_ + 1) {}
 
 ReadAhead::~ReadAhead() {
     stop();
@@ -30,6 +34,8 @@ ReadAhead::~ReadAhead() {
 void ReadAhead::follow(std::vector<std::string> paths, std::size_t position) {
     {
         const std::lock_guard lock(mutex_);
+        closeHeld(std::numeric_limits<std::size_t>::max());
+        ++generation_;
         paths_ = std::move(paths);
         position_ = position;
         next_ = position + 1;
@@ -51,16 +57,29 @@ void ReadAhead::reached(std::size_t position) {
     bool wake = false;
     {
         const std::lock_guard lock(mutex_);
+        closeHeld(position);
         position_ = position;
         // Files the run has passed are of no use any more.
         next_ = std::max(next_, position + 1);
         // Waking idle threads for every file would cost more than it brings: they are woken
-        // once a quarter of the distance is free, and then read that much at once.
-        wake = idleThreads_ > 0 && next_ < paths_.size() && next_ + distance_ / 4 <= farthest();
+        // once half the distance is free, and then open that much at once.
+        wake = idleThreads_ > 0 && next_ < paths_.size() && next_ + distance_ / 2 <= farthest();
     }
     if (wake) {
         wake_.notify_all();
     }
+}
+
+std::optional<system::OpenedFile> ReadAhead::take(std::size_t position, const std::string& path) {
+    const std::lock_guard lock(mutex_);
+    std::optional<Held>& place = slot(position);
+    if (!place || place->position != position || position >= paths_.size() ||
+        paths_[position] != path) {
+        return std::nullopt;
+    }
+    const system::OpenedFile file = place->file;
+    place.reset();
+    return file;
 }
 
 void ReadAhead::stop() {
@@ -73,7 +92,32 @@ void ReadAhead::stop() {
         thread.join();
     }
     threads_.clear();
+    const std::lock_guard lock(mutex_);
+    closeHeld(std::numeric_limits<std::size_t>::max());
     paths_.clear();
+}
+
+// Closes the held files before `before`. Called with the lock held.
+void ReadAhead::closeHeld(std::size_t before) {
+    for (std::optional<Held>& place : held_) {
+        if (place && place->position < before) {
+            system::CloseFile(place->file.handle);
+            place.reset();
+        }
+    }
+}
+
+void ReadAhead::keep(std::size_t position, std::size_t generation, system::OpenedFile file) {
+    // Opened for a list the run has left, for a file it has passed, or after the end.
+    if (stopping_ || generation != generation_ || position < position_) {
+        system::CloseFile(file.handle);
+        return;
+    }
+    std::optional<Held>& place = slot(position);
+    if (place) {
+        system::CloseFile(place->file.handle);
+    }
+    place = Held{position, file};
 }
 
 bool ReadAhead::mayRead() const {
@@ -89,10 +133,15 @@ void ReadAhead::work() {
         if (stopping_) {
             return;
         }
-        const std::string path = paths_[next_++];
+        const std::size_t position = next_++;
+        const std::size_t generation = generation_;
+        const std::string path = paths_[position];
         lock.unlock();
-        reader_(path);
+        const std::optional<system::OpenedFile> opened = opener_(path);
         lock.lock();
+        if (opened) {
+            keep(position, generation, *opened);
+        }
     }
 }
 

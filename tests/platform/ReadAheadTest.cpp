@@ -3,6 +3,8 @@
 #include "Fixtures.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -29,15 +31,17 @@ std::vector<std::string> Names(std::size_t count, const std::string& prefix = "f
 // Stands for the file access: records each path read, and what the run's position allowed.
 class Recorder {
 public:
-    // `also` is done first with each path: the real reader, say.
-    ReadAhead::Reader reader(ReadAhead::Reader also = {}) {
+    // `also` is done first with each path, and gives what is handed on: the real opener, say.
+    ReadAhead::Opener reader(ReadAhead::Opener also = {}) {
         return [this, also](const std::string& path) {
+            std::optional<system::OpenedFile> opened;
             if (also) {
-                also(path);
+                opened = also(path);
             }
             const std::lock_guard lock(mutex_);
             reads_.push_back(path);
             changed_.notify_all();
+            return opened;
         };
     }
 
@@ -95,8 +99,8 @@ TEST_P(AheadOfTheRun, ReadsTheNextFilesUpToTheDistanceOnce) {
     EXPECT_EQ(reads.size(), AsSet(reads).size()) << "a file was read twice";
     EXPECT_EQ(AsSet(reads), Range(names, 1, 1 + row.distance));
 
-    // Past the distance's quarter, the run lets the threads read on.
-    const std::size_t position = 1 + row.distance / 4;
+    // Past half the distance, the run lets the threads read on.
+    const std::size_t position = 1 + row.distance / 2;
     for (std::size_t i = 1; i <= position; ++i) {
         readAhead.reached(i);
     }
@@ -165,6 +169,7 @@ TEST(ReadAhead, WaitsForTheReadsUnderWayWhenItGoes) {
             ++underWay;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             ++finished;
+            return std::optional<system::OpenedFile>();
         });
         readAhead.follow(Names(1000));
         while (underWay.load() == 0) {
@@ -175,7 +180,8 @@ TEST(ReadAhead, WaitsForTheReadsUnderWayWhenItGoes) {
     EXPECT_LE(finished.load(), 8);
 }
 
-// The real reader opens as the analyser does: nothing in the list can hold it up or hurt it.
+// The real opener opens as the analyser does: nothing in the list can hold it up or hurt it,
+// and what it held is closed when it stops.
 TEST(ReadAhead, ReadsHeadsPassingOverWhatCannotBeRead) {
     const TempFolder folder;
     WriteFile(folder / "a.mp3", 10000);
@@ -192,13 +198,88 @@ TEST(ReadAhead, ReadsHeadsPassingOverWhatCannotBeRead) {
     Recorder recorder;
 
     ReadAhead readAhead(ReadAhead::kDistance, ReadAhead::kThreads,
-                        recorder.reader(ReadAhead::ReadHead));
+                        recorder.reader(ReadAhead::OpenAndReadHead));
     readAhead.follow(paths);
 
     // Had a read waited on the FIFO, not every path would be passed.
     EXPECT_EQ(AsSet(recorder.readsOnceSettled(paths.size() - 1)), Range(paths, 1, paths.size()));
     readAhead.stop();
     EXPECT_EQ(testing::OpenDescriptorCount(), descriptorsBefore);
+}
+
+// Each file is written with its own number in its first byte, to tell which one a handle reads.
+std::vector<std::string> NumberedFiles(const TempFolder& folder, std::size_t count) {
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < count; ++i) {
+        paths.push_back(folder / ("f" + std::to_string(i) + ".mp3"));
+        WriteFile(paths.back(), 5000, {{0, {static_cast<std::uint8_t>(i)}}});
+    }
+    return paths;
+}
+
+int FirstByte(const system::OpenedFile& file) {
+    std::array<std::uint8_t, 1> byte{};
+    return system::ReadSomeAt(file.handle, 0, byte) == 1 ? byte[0] : -1;
+}
+
+// Waits until the thread that opens `position` has handed it in.
+std::optional<system::OpenedFile> TakeOnceOpened(ReadAhead& readAhead, std::size_t position,
+                                                 const std::string& path) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (auto file = readAhead.take(position, path)) {
+            return file;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return std::nullopt;
+}
+
+// Descriptors are closed on the threads as well: wait until the count settles at `expected`.
+int DescriptorsOnceSettledAt(int expected) {
+    for (int i = 0; i < 1000 && testing::OpenDescriptorCount() != expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return testing::OpenDescriptorCount();
+}
+
+TEST(ReadAhead, HandsTheRunTheFileOpenedForItsPositionOnce) {
+    const TempFolder folder;
+    const std::vector<std::string> paths = NumberedFiles(folder, 6);
+    ReadAhead readAhead(8, 2);
+    readAhead.follow(paths);
+    readAhead.reached(1);
+
+    const std::optional<system::OpenedFile> file = TakeOnceOpened(readAhead, 3, paths[3]);
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(FirstByte(*file), 3);
+    EXPECT_EQ(file->length, 5000);
+    system::CloseFile(file->handle);
+
+    EXPECT_FALSE(readAhead.take(3, paths[3]).has_value()) << "handed over twice";
+    EXPECT_FALSE(readAhead.take(4, paths[5]).has_value()) << "handed over for another name";
+    EXPECT_FALSE(readAhead.take(0, paths[0]).has_value()) << "the run opens its own file";
+}
+
+// The files are held open until the run takes them: those it passes, those of a list it leaves
+// and those left when it stops are closed.
+TEST(ReadAhead, ClosesWhatTheRunPassesLeavesOrStopsAt) {
+    const TempFolder folder;
+    const std::vector<std::string> paths = NumberedFiles(folder, 12);
+    const int before = testing::OpenDescriptorCount();
+    ReadAhead readAhead(16, 4);
+
+    readAhead.follow(paths);
+    EXPECT_EQ(DescriptorsOnceSettledAt(before + 11), before + 11) << "files 1 to 11 are held";
+    readAhead.reached(6);
+    EXPECT_EQ(DescriptorsOnceSettledAt(before + 6), before + 6) << "files 1 to 5 are passed";
+    readAhead.follow(Names(12, folder / "missing"));
+    EXPECT_EQ(DescriptorsOnceSettledAt(before), before) << "the list was left";
+
+    readAhead.follow(paths);
+    EXPECT_EQ(DescriptorsOnceSettledAt(before + 11), before + 11);
+    readAhead.stop();
+    EXPECT_EQ(testing::OpenDescriptorCount(), before) << "the read-ahead stopped";
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "FolderTotals.h"
 #include "Form1.h"
 #include "FormsApplication.h"
+#include "HandOver.h"
 #include "ImageControl.h"
 #include "Label.h"
 #include "LinesBox.h"
@@ -402,8 +403,8 @@ void frmDovoz::cmdAddTimes_Click() {
     clsMP3time analyser;
     const QPointer<frmDovoz> window(this);
     const int bound = File1_->ListCount() - 1;
-    // The files ahead are read in the background, so that a cold cache or a slow disk answers
-    // several at once; the read-ahead ends with this function, however the run ends.
+    // The files ahead are opened and read in the background, so that a cold cache or a slow disk
+    // answers several at once; the read-ahead ends with this function, however the run ends.
     const auto listedPaths = [this, bound] {
         std::vector<std::string> paths;
         for (int i = 0; i <= bound; ++i) {
@@ -426,7 +427,11 @@ void frmDovoz::cmdAddTimes_Click() {
             readAhead.follow(ahead, static_cast<std::size_t>(i));
         }
         analyser.FileName(path);
-        analyser.refresh();
+        {
+            // The analyser opens the file by its name and finds it opened ahead.
+            const HandOver openedAhead(path, readAhead.take(static_cast<std::size_t>(i), path));
+            analyser.refresh();
+        }
         totals.add(analyser);
         lblTimeTotal_->setCaption(QString::fromStdString(totals.TimeText(analyser, separators)));
         lblSize_->setCaption(QString::fromStdString(totals.SizeText(separators)));

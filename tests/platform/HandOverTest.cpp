@@ -1,0 +1,101 @@
+#include "HandOver.h"
+
+#include "Fixtures.h"
+#include "InputFile.h"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace quaverly {
+namespace {
+
+using testing::TempFolder;
+using testing::WriteFile;
+
+// Two files told apart by their first byte and length.
+struct TwoFiles {
+    TempFolder folder;
+    std::string handed = folder / "handed.mp3";
+    std::string named = folder / "named.mp3";
+    TwoFiles() {
+        WriteFile(handed, 5000, {{0, {0xAA}}});
+        WriteFile(named, 6000, {{0, {0xBB}}});
+    }
+    [[nodiscard]] system::OpenedFile openHanded() const {
+        return system::OpenRegularFileForReading(handed).value();
+    }
+};
+
+// What an InputFile opened by `name` reads: its first byte.
+int FirstByteOpenedAs(const std::string& name) {
+    InputFile file;
+    std::array<std::uint8_t, 1> byte{};
+    return file.open(name) && file.readAt(0, byte) == 1 ? byte[0] : -1;
+}
+
+TEST(HandOver, TheNextOpenOfTheNameTakesTheFileOnce) {
+    const TwoFiles files;
+    const HandOver handOver(files.named, files.openHanded());
+
+    InputFile file;
+    ASSERT_TRUE(file.open(files.named));
+    EXPECT_EQ(file.length(), 5000) << "the handed file's length, not the name's";
+    file.close();
+    EXPECT_EQ(FirstByteOpenedAs(files.named), 0xBB) << "a second open opens the name";
+}
+
+struct MissCase {
+    const char* name;
+    bool fileHanded;
+    bool openOtherName;
+    bool openOnOtherThread;
+};
+
+void PrintTo(const MissCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Misses : public ::testing::TestWithParam<MissCase> {};
+
+// An open that does not take the file opens its name, and the file not taken is closed.
+TEST_P(Misses, OpenTheNameAndCloseWhatWasNotTaken) {
+    const MissCase& row = GetParam();
+    const TwoFiles files;
+    const int before = testing::OpenDescriptorCount();
+    {
+        const HandOver handOver(files.named,
+                                row.fileHanded ? std::optional(files.openHanded()) : std::nullopt);
+        const std::string opened = row.openOtherName ? files.handed : files.named;
+        const int expected = row.openOtherName ? 0xAA : 0xBB;
+        if (row.openOnOtherThread) {
+            int got = -1;
+            std::thread([&] { got = FirstByteOpenedAs(opened); }).join();
+            EXPECT_EQ(got, expected);
+        } else {
+            EXPECT_EQ(FirstByteOpenedAs(opened), expected);
+        }
+    }
+    EXPECT_EQ(testing::OpenDescriptorCount(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(HandOver, Misses,
+                         ::testing::Values(MissCase{"NothingHanded", false, false, false},
+                                           MissCase{"AnotherName", true, true, false},
+                                           MissCase{"AnotherThread", true, false, true}),
+                         [](const ::testing::TestParamInfo<MissCase>& info) {
+                             return info.param.name;
+                         });
+
+TEST(HandOver, AnInnerOneHidesTheOuterUntilItGoes) {
+    const TwoFiles files;
+    const HandOver outer(files.named, files.openHanded());
+    {
+        const HandOver inner(files.handed, std::nullopt);
+        EXPECT_EQ(FirstByteOpenedAs(files.named), 0xBB);
+    }
+    EXPECT_EQ(FirstByteOpenedAs(files.named), 0xAA);
+}
+
+} // namespace
+} // namespace quaverly
