@@ -13,12 +13,13 @@
 #
 # Usage: bench/cold_run.sh [PARENT]   (the corpus goes into a fresh folder under PARENT, default
 #                                       $TMPDIR; it must be on a disk, not in memory)
-# QUAVERLY_BENCH_RUNS sets how many timed runs each measurement gets (default 3).
+# QUAVERLY_BENCH_RUNS sets how many rounds of timed runs there are (default 5); the best of each
+# measurement counts.
 # Dropping the cache takes root on Linux; elsewhere the script says so and measures nothing.
 set -euo pipefail
 
 
-runs="${QUAVERLY_BENCH_RUNS:-3}"
+runs="${QUAVERLY_BENCH_RUNS:-5}"
 count=6000
 floor_threads=(1 4 16 64)
 goal_estimate=1.3
@@ -55,59 +56,73 @@ make_corpus "$corpus" "$count"
 files="$(find "$corpus" -maxdepth 1 -type f -iname '*.mp3' | wc -l)"
 echo
 
-# Runs a command whose last argument is the corpus $runs times, each time on a cold cache, and
-# prints its best wall time in seconds. Before each timed run the same command runs on the empty
-# folder: that loads the program and its libraries again, and reads no file of the corpus.
-cold_best() {
-    local best="" start end status
-    for ((run = 0; run < runs; run++)); do
-        drop_caches
-        "${@:1:$#-1}" "$empty" >/dev/null 2>&1 </dev/null || true
-        start="$(now)"
-        status=0
-        "$@" >/dev/null 2>&1 </dev/null || status=$?
-        end="$(now)"
-        if ((status > max_status)); then
-            echo "bench/cold_run.sh: '$*' failed with status $status" >&2
-            exit 1
-        fi
-        best="$(awk -v s="$start" -v e="$end" -v b="$best" \
-            'BEGIN { t = e - s; if (b == "" || t < b) printf "%.6f", t; else printf "%s", b }')"
-    done
-    echo "$best"
+# The best wall time of each measurement, in seconds, by its name.
+declare -A best
+
+# Keeps `seconds` as the best of measurement $1 when it is.
+keep_best() {
+    if [[ -z "${best[$1]:-}" ]] || awk -v t="$2" -v b="${best[$1]}" 'BEGIN { exit !(t < b) }'
+    then
+        best[$1]="$2"
+    fi
+}
+
+# Times a command whose last argument is the corpus once, on a cold cache, as measurement $1.
+# Before the timed run the same command runs on the empty folder: that loads the program and its
+# libraries again, and reads no file of the corpus.
+measure() {
+    local name="$1" start end status
+    shift
+    drop_caches
+    "${@:1:$#-1}" "$empty" >/dev/null 2>&1 </dev/null || true
+    start="$(now)"
+    status=0
+    "$@" >/dev/null 2>&1 </dev/null || status=$?
+    end="$(now)"
+    if ((status > max_status)); then
+        echo "bench/cold_run.sh: '$*' failed with status $status" >&2
+        exit 1
+    fi
+    keep_best "$name" "$(calc "%.6f" "$end - $start")"
 }
 
 echo "Load average before: $(load_average) on $(cores) cores"
 warn_if_busy
 
 floor="$build/bench/quaverly-cold-floor"
-declare -A floor_seconds
+report="$build/cli/quaverly-report"
+# A virtual or shared disk changes speed from one minute to the next: each round times every
+# measurement once, one after the other, so that a slow spell weighs on all of them alike.
+for ((round = 1; round <= runs; round++)); do
+    echo "Round $round of $runs: the floor on ${floor_threads[*]} thread(s), quaverly-report" \
+        "${estimate_flags[*]} (also with --jobs 1), quaverly-report ${exact_flags[*]}, the window ..."
+    for threads in "${floor_threads[@]}"; do
+        measure "floor$threads" "$floor" --threads "$threads" "$corpus"
+    done
+    measure estimate "$report" "${estimate_flags[@]}" "$corpus"
+    measure one_job "$report" "${estimate_flags[@]}" --jobs 1 "$corpus"
+    measure exact "$report" "${exact_flags[@]}" "$corpus"
+    bench_output="$(QT_QPA_PLATFORM=offscreen "$build/bench/quaverly-window-bench" --runs 1 \
+        --drop-caches "$corpus" 2>/dev/null)"
+    take_result "$bench_output" >/dev/null
+    keep_best window "$(field window_seconds)"
+    keep_best loop "$(field loop_seconds)"
+done
+
 best_floor=""
 best_floor_threads=""
 for threads in "${floor_threads[@]}"; do
-    echo "Timing the floor on $threads thread(s) (best of $runs, cold) ..."
-    floor_seconds[$threads]="$(cold_best "$floor" --threads "$threads" "$corpus")"
     if [[ -z "$best_floor" ]] ||
-        awk -v t="${floor_seconds[$threads]}" -v b="$best_floor" 'BEGIN { exit !(t < b) }'; then
-        best_floor="${floor_seconds[$threads]}"
+        awk -v t="${best["floor$threads"]}" -v b="$best_floor" 'BEGIN { exit !(t < b) }'; then
+        best_floor="${best["floor$threads"]}"
         best_floor_threads="$threads"
     fi
 done
-
-report="$build/cli/quaverly-report"
-echo "Timing quaverly-report ${estimate_flags[*]} (best of $runs, cold) ..."
-estimate_seconds="$(cold_best "$report" "${estimate_flags[@]}" "$corpus")"
-echo "Timing quaverly-report ${estimate_flags[*]} --jobs 1 (best of $runs, cold) ..."
-one_job_seconds="$(cold_best "$report" "${estimate_flags[@]}" --jobs 1 "$corpus")"
-echo "Timing quaverly-report ${exact_flags[*]} (best of $runs, cold) ..."
-exact_seconds="$(cold_best "$report" "${exact_flags[@]}" "$corpus")"
-
-echo "Timing the window's totals run (best of $runs, cold) ..."
-bench_output="$(QT_QPA_PLATFORM=offscreen "$build/bench/quaverly-window-bench" --runs "$runs" \
-    --drop-caches "$corpus" 2>/dev/null)"
-take_result "$bench_output" >/dev/null
-window_seconds="$(field window_seconds)"
-loop_seconds="$(field loop_seconds)"
+estimate_seconds="${best[estimate]}"
+one_job_seconds="${best[one_job]}"
+exact_seconds="${best[exact]}"
+window_seconds="${best[window]}"
+loop_seconds="${best[loop]}"
 
 echo "Load average after: $(load_average)"
 
@@ -116,7 +131,7 @@ echo
 echo "Cold cache, $files files (wall seconds, best of $runs; ratios against the best floor)"
 for threads in "${floor_threads[@]}"; do
     printf '  floor, %2s thread(s)                  %8.3f s  %5s\n' "$threads" \
-        "${floor_seconds[$threads]}" "$(against "${floor_seconds[$threads]}")"
+        "${best["floor$threads"]}" "$(against "${best["floor$threads"]}")"
 done
 printf '  best floor: %s thread(s)\n' "$best_floor_threads"
 ratio_estimate="$(against "$estimate_seconds")"

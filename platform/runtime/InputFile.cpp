@@ -2,6 +2,8 @@
 
 #include "HandOver.h"
 
+#include <algorithm>
+
 namespace quaverly {
 
 InputFile::~InputFile() {
@@ -14,10 +16,13 @@ bool InputFile::open(const std::string& path) {
     if (path.empty() || path.find('\0') != std::string::npos) {
         return false;
     }
-    std::optional<system::OpenedFile> opened = HandOver::Take(path);
-    if (!opened) {
-        opened = system::OpenRegularFileForReading(path);
+    if (std::optional<OpenedAhead> ahead = HandOver::Take(path)) {
+        handle_ = ahead->file.handle;
+        length_ = ahead->file.length;
+        start_ = std::move(ahead->start);
+        return true;
     }
+    const std::optional<system::OpenedFile> opened = system::OpenRegularFileForReading(path);
     if (!opened) {
         return false;
     }
@@ -33,6 +38,10 @@ bool InputFile::readExactly(std::span<std::uint8_t> buffer) {
 std::size_t InputFile::readAt(std::int64_t offset, std::span<std::uint8_t> buffer) {
     if (handle_ == system::kNoFile || offset < 0) {
         return 0;
+    }
+    if (static_cast<std::uint64_t>(offset) + buffer.size() <= start_.size()) {
+        std::copy_n(start_.begin() + offset, buffer.size(), buffer.begin());
+        return buffer.size();
     }
     std::size_t filled = 0;
     while (filled < buffer.size()) {
@@ -58,6 +67,7 @@ void InputFile::close() {
         system::CloseFile(handle_);
         handle_ = system::kNoFile;
     }
+    start_.clear();
 }
 
 } // namespace quaverly

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace quaverly {
 
@@ -21,7 +22,8 @@ public:
     ~InputFile();
 
     // Fails for an empty or missing name, a non-regular file and an unreadable file. Takes over
-    // the file a HandOver of this thread holds for the name, if there is one.
+    // the file a HandOver of this thread holds for the name, if there is one, and reads what was
+    // read of its start then from memory.
     [[nodiscard]] bool open(const std::string& path);
 
     // Fills the whole buffer from the start of the file, or fails when fewer bytes exist.
@@ -40,6 +42,7 @@ public:
 private:
     system::FileHandle handle_ = system::kNoFile;
     std::int64_t length_ = 0;
+    std::vector<std::uint8_t> start_; // the first bytes, when they were read ahead
 };
 
 } // namespace quaverly

@@ -1,25 +1,37 @@
 #include "ReadAhead.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <limits>
+#include <span>
+#include <utility>
 
 namespace quaverly {
 
 // Through the same per-system file access as the analyser, so that the same directory entries,
 // file status and first block land in the cache. A file that cannot be opened is left: the run
 // finds that out itself.
-std::optional<system::OpenedFile> ReadAhead::OpenAndReadHead(const std::string& path) {
+std::optional<OpenedAhead> ReadAhead::OpenAndReadHead(const std::string& path) {
     if (path.empty() || path.find('\0') != std::string::npos) {
         return std::nullopt;
     }
     const std::optional<system::OpenedFile> opened = system::OpenRegularFileForReading(path);
-    if (opened) {
-        std::array<std::uint8_t, kHeadSize> buffer;
-        static_cast<void>(system::ReadSomeAt(opened->handle, 0, buffer));
+    if (!opened) {
+        return std::nullopt;
     }
-    return opened;
+    OpenedAhead ahead{*opened, std::vector<std::uint8_t>(kHeadSize)};
+    std::size_t filled = 0;
+    while (filled < kHeadSize) {
+        const std::size_t got =
+            system::ReadSomeAt(opened->handle, static_cast<std::int64_t>(filled),
+                               std::span(ahead.start).subspan(filled));
+        if (got == 0) {
+            break;
+        }
+        filled += got;
+    }
+    ahead.start.resize(filled);
+    return ahead;
 }
 
 ReadAhead::ReadAhead(std::size_t distance, std::size_t threads, Opener opener)
@@ -70,16 +82,16 @@ void ReadAhead::reached(std::size_t position) {
     }
 }
 
-std::optional<system::OpenedFile> ReadAhead::take(std::size_t position, const std::string& path) {
+std::optional<OpenedAhead> ReadAhead::take(std::size_t position, const std::string& path) {
     const std::lock_guard lock(mutex_);
     std::optional<Held>& place = slot(position);
     if (!place || place->position != position || position >= paths_.size() ||
         paths_[position] != path) {
         return std::nullopt;
     }
-    const system::OpenedFile file = place->file;
+    std::optional<OpenedAhead> opened = std::move(place->opened);
     place.reset();
-    return file;
+    return opened;
 }
 
 void ReadAhead::stop() {
@@ -101,23 +113,23 @@ void ReadAhead::stop() {
 void ReadAhead::closeHeld(std::size_t before) {
     for (std::optional<Held>& place : held_) {
         if (place && place->position < before) {
-            system::CloseFile(place->file.handle);
+            system::CloseFile(place->opened.file.handle);
             place.reset();
         }
     }
 }
 
-void ReadAhead::keep(std::size_t position, std::size_t generation, system::OpenedFile file) {
+void ReadAhead::keep(std::size_t position, std::size_t generation, OpenedAhead opened) {
     // Opened for a list the run has left, for a file it has passed, or after the end.
     if (stopping_ || generation != generation_ || position < position_) {
-        system::CloseFile(file.handle);
+        system::CloseFile(opened.file.handle);
         return;
     }
     std::optional<Held>& place = slot(position);
     if (place) {
-        system::CloseFile(place->file.handle);
+        system::CloseFile(place->opened.file.handle);
     }
-    place = Held{position, file};
+    place = Held{position, std::move(opened)};
 }
 
 bool ReadAhead::mayRead() const {
@@ -137,10 +149,10 @@ void ReadAhead::work() {
         const std::size_t generation = generation_;
         const std::string path = paths_[position];
         lock.unlock();
-        const std::optional<system::OpenedFile> opened = opener_(path);
+        std::optional<OpenedAhead> opened = opener_(path);
         lock.lock();
         if (opened) {
-            keep(position, generation, *opened);
+            keep(position, generation, std::move(*opened));
         }
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SystemCalls.h"
+#include "HandOver.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -15,10 +15,11 @@ namespace quaverly {
 
 // Opens the files a run is about to read, one after the other, ahead of it: a few threads open
 // each file of the run's list and read its head, as the analyser will, so that a cold cache, a
-// slow disk or a share has several requests in flight. The open file is held for the run, which
-// takes it over (see HandOver) instead of opening the name again. Only files of the list, each at
-// most once, never more than `distance` files ahead of the run, so that few files are held open
-// at once; files the run passes without taking them are closed. Use from one thread.
+// slow disk or a share has several requests in flight. The open file and its head are held for
+// the run, which takes them over (see HandOver) instead of opening and reading the file again. Only
+// files of the list, each at most once, never more than `distance` files ahead of the run, so that
+// few files are held open at once; files the run passes without taking them are closed. Use from
+// one thread.
 class ReadAhead {
 public:
     static constexpr std::size_t kDistance = 64;
@@ -27,9 +28,9 @@ public:
 
     // What is done with each file ahead, on one of the threads: the file opened for the run, or
     // nothing when there is none to hand over.
-    using Opener = std::function<std::optional<system::OpenedFile>(const std::string& path)>;
-    // Opens the file as the analyser does and reads its first kHeadSize bytes into the cache.
-    static std::optional<system::OpenedFile> OpenAndReadHead(const std::string& path);
+    using Opener = std::function<std::optional<OpenedAhead>(const std::string& path)>;
+    // Opens the file as the analyser does and reads its first kHeadSize bytes.
+    static std::optional<OpenedAhead> OpenAndReadHead(const std::string& path);
 
     explicit ReadAhead(std::size_t distance = kDistance, std::size_t threads = kThreads,
                        Opener opener = OpenAndReadHead);
@@ -44,11 +45,10 @@ public:
     // The run has reached `position`: files past it, up to `distance` ahead, may be opened, and
     // the ones before it that are still held are closed.
     void reached(std::size_t position);
-    // The file at `position` of the list, already opened for `path`; nothing when it is still
-    // being opened, could not be opened, or the list names another file there. The caller owns
-    // what it gets.
-    [[nodiscard]] std::optional<system::OpenedFile> take(std::size_t position,
-                                                         const std::string& path);
+    // The file at `position` of the list, already opened and read for `path`; nothing when it is
+    // still being opened, could not be opened, or the list names another file there. The caller
+    // owns what it gets.
+    [[nodiscard]] std::optional<OpenedAhead> take(std::size_t position, const std::string& path);
     // Files not begun are left alone; the opens under way end, the threads are joined and
     // every file still held is closed.
     void stop();
@@ -56,11 +56,11 @@ public:
 private:
     struct Held {
         std::size_t position = 0;
-        system::OpenedFile file;
+        OpenedAhead opened;
     };
 
     void work();
-    void keep(std::size_t position, std::size_t generation, system::OpenedFile file);
+    void keep(std::size_t position, std::size_t generation, OpenedAhead opened);
     void closeHeld(std::size_t before);
     [[nodiscard]] bool mayRead() const;
     [[nodiscard]] std::size_t farthest() const { return position_ + distance_; }

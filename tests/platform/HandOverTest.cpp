@@ -22,8 +22,9 @@ struct TwoFiles {
         WriteFile(handed, 5000, {{0, {0xAA}}});
         WriteFile(named, 6000, {{0, {0xBB}}});
     }
-    [[nodiscard]] system::OpenedFile openHanded() const {
-        return system::OpenRegularFileForReading(handed).value();
+    // The handed file, with `start` as the bytes read from its start.
+    [[nodiscard]] OpenedAhead openHanded(std::vector<std::uint8_t> start = {}) const {
+        return {system::OpenRegularFileForReading(handed).value(), std::move(start)};
     }
 };
 
@@ -86,6 +87,25 @@ INSTANTIATE_TEST_SUITE_P(HandOver, Misses,
                          [](const ::testing::TestParamInfo<MissCase>& info) {
                              return info.param.name;
                          });
+
+// What was read of the start is read from memory; whatever reaches past it, from the file.
+TEST(HandOver, TheStartReadAheadIsReadFromMemory) {
+    const TwoFiles files;
+    const HandOver handOver(files.named, files.openHanded(std::vector<std::uint8_t>(4096, 0x11)));
+    InputFile file;
+    ASSERT_TRUE(file.open(files.named));
+
+    std::array<std::uint8_t, 4096> head{};
+    ASSERT_TRUE(file.readExactly(head));
+    EXPECT_EQ(head.front(), 0x11);
+    EXPECT_EQ(head.back(), 0x11);
+    std::array<std::uint8_t, 2> across{};
+    ASSERT_EQ(file.readAt(4095, across), 2U);
+    EXPECT_EQ(across[0], 0x00) << "the file's own byte";
+    std::array<std::uint8_t, 4097> longer{};
+    ASSERT_TRUE(file.readExactly(longer));
+    EXPECT_EQ(longer.front(), 0xAA) << "the file's own byte";
+}
 
 TEST(HandOver, AnInnerOneHidesTheOuterUntilItGoes) {
     const TwoFiles files;

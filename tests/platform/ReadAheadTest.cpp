@@ -34,7 +34,7 @@ public:
     // `also` is done first with each path, and gives what is handed on: the real opener, say.
     ReadAhead::Opener reader(ReadAhead::Opener also = {}) {
         return [this, also](const std::string& path) {
-            std::optional<system::OpenedFile> opened;
+            std::optional<OpenedAhead> opened;
             if (also) {
                 opened = also(path);
             }
@@ -169,7 +169,7 @@ TEST(ReadAhead, WaitsForTheReadsUnderWayWhenItGoes) {
             ++underWay;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             ++finished;
-            return std::optional<system::OpenedFile>();
+            return std::optional<OpenedAhead>();
         });
         readAhead.follow(Names(1000));
         while (underWay.load() == 0) {
@@ -223,8 +223,8 @@ int FirstByte(const system::OpenedFile& file) {
 }
 
 // Waits until the thread that opens `position` has handed it in.
-std::optional<system::OpenedFile> TakeOnceOpened(ReadAhead& readAhead, std::size_t position,
-                                                 const std::string& path) {
+std::optional<OpenedAhead> TakeOnceOpened(ReadAhead& readAhead, std::size_t position,
+                                          const std::string& path) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         if (auto file = readAhead.take(position, path)) {
@@ -243,18 +243,20 @@ int DescriptorsOnceSettledAt(int expected) {
     return testing::OpenDescriptorCount();
 }
 
-TEST(ReadAhead, HandsTheRunTheFileOpenedForItsPositionOnce) {
+TEST(ReadAhead, HandsTheRunTheFileOpenedAndReadForItsPositionOnce) {
     const TempFolder folder;
     const std::vector<std::string> paths = NumberedFiles(folder, 6);
     ReadAhead readAhead(8, 2);
     readAhead.follow(paths);
     readAhead.reached(1);
 
-    const std::optional<system::OpenedFile> file = TakeOnceOpened(readAhead, 3, paths[3]);
-    ASSERT_TRUE(file.has_value());
-    EXPECT_EQ(FirstByte(*file), 3);
-    EXPECT_EQ(file->length, 5000);
-    system::CloseFile(file->handle);
+    const std::optional<OpenedAhead> opened = TakeOnceOpened(readAhead, 3, paths[3]);
+    ASSERT_TRUE(opened.has_value());
+    EXPECT_EQ(FirstByte(opened->file), 3);
+    EXPECT_EQ(opened->file.length, 5000);
+    ASSERT_EQ(opened->start.size(), ReadAhead::kHeadSize) << "the head was read";
+    EXPECT_EQ(opened->start.front(), 3);
+    system::CloseFile(opened->file.handle);
 
     EXPECT_FALSE(readAhead.take(3, paths[3]).has_value()) << "handed over twice";
     EXPECT_FALSE(readAhead.take(4, paths[5]).has_value()) << "handed over for another name";
