@@ -8,9 +8,9 @@
 
 namespace quaverly {
 
-// Through the same per-system file access as the analyser, so that the same directory entries,
-// file status and first block land in the cache. A file that cannot be opened is left: the run
-// finds that out itself.
+// Opens as InputFile does, through the same per-system call, so that the run is handed only what
+// it would have opened itself. A file that cannot be opened is left: the run finds that out
+// itself.
 std::optional<OpenedAhead> ReadAhead::OpenAndReadHead(const std::string& path) {
     if (path.empty() || path.find('\0') != std::string::npos) {
         return std::nullopt;
