@@ -268,20 +268,24 @@ TEST(ReadAhead, HandsTheRunTheFileOpenedAndReadForItsPositionOnce) {
 TEST(ReadAhead, ClosesWhatTheRunPassesLeavesOrStopsAt) {
     const TempFolder folder;
     const std::vector<std::string> paths = NumberedFiles(folder, 12);
-    const int before = testing::OpenDescriptorCount();
+    const std::vector<std::string> missing = Names(12, folder / "missing");
+    const int beforeAll = testing::OpenDescriptorCount();
     ReadAhead readAhead(16, 4);
+    // The threads start here and open nothing: on Windows each holds a handle of its own.
+    readAhead.follow(missing);
+    const int before = testing::OpenDescriptorCount();
 
     readAhead.follow(paths);
     EXPECT_EQ(DescriptorsOnceSettledAt(before + 11), before + 11) << "files 1 to 11 are held";
     readAhead.reached(6);
     EXPECT_EQ(DescriptorsOnceSettledAt(before + 6), before + 6) << "files 1 to 5 are passed";
-    readAhead.follow(Names(12, folder / "missing"));
+    readAhead.follow(missing);
     EXPECT_EQ(DescriptorsOnceSettledAt(before), before) << "the list was left";
 
     readAhead.follow(paths);
     EXPECT_EQ(DescriptorsOnceSettledAt(before + 11), before + 11);
     readAhead.stop();
-    EXPECT_EQ(testing::OpenDescriptorCount(), before) << "the read-ahead stopped";
+    EXPECT_EQ(testing::OpenDescriptorCount(), beforeAll) << "the read-ahead stopped";
 }
 
 } // namespace
