@@ -270,6 +270,9 @@ TEST(ReadAhead, ClosesWhatTheRunPassesLeavesOrStopsAt) {
     const std::vector<std::string> paths = NumberedFiles(folder, 12);
     const std::vector<std::string> missing = Names(12, folder / "missing");
     const int beforeAll = testing::OpenDescriptorCount();
+    if (beforeAll == 0) {
+        GTEST_SKIP() << "this system does not count a process's open handles (wine says 0)";
+    }
     ReadAhead readAhead(16, 4);
     // The threads start here and open nothing: on Windows each holds a handle of its own.
     readAhead.follow(missing);
