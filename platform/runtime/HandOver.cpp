@@ -9,6 +9,29 @@ thread_local HandOver* current = nullptr;
 
 } // namespace
 
+OpenedAhead::OpenedAhead(system::OpenedFile opened, std::vector<std::uint8_t> bytes)
+    : file(opened), start(std::move(bytes)) {}
+
+OpenedAhead::OpenedAhead(OpenedAhead&& other) noexcept
+    : file(std::exchange(other.file, system::OpenedFile{})), start(std::move(other.start)) {}
+
+OpenedAhead& OpenedAhead::operator=(OpenedAhead&& other) noexcept {
+    if (this != &other) {
+        if (file.handle != system::kNoFile) {
+            system::CloseFile(file.handle);
+        }
+        file = std::exchange(other.file, system::OpenedFile{});
+        start = std::move(other.start);
+    }
+    return *this;
+}
+
+OpenedAhead::~OpenedAhead() {
+    if (file.handle != system::kNoFile) {
+        system::CloseFile(file.handle);
+    }
+}
+
 HandOver::HandOver(std::string name, std::optional<OpenedAhead> file)
     : name_(std::move(name)), file_(std::move(file)), outer_(current) {
     current = this;
@@ -16,9 +39,6 @@ HandOver::HandOver(std::string name, std::optional<OpenedAhead> file)
 
 HandOver::~HandOver() {
     current = outer_;
-    if (file_) {
-        system::CloseFile(file_->file.handle);
-    }
 }
 
 std::optional<OpenedAhead> HandOver::Take(const std::string& name) {

@@ -3,6 +3,7 @@
 #include "HandOver.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quaverly {
 
@@ -17,8 +18,8 @@ bool InputFile::open(const std::string& path) {
         return false;
     }
     if (std::optional<OpenedAhead> ahead = HandOver::Take(path)) {
-        handle_ = ahead->file.handle;
         length_ = ahead->file.length;
+        handle_ = std::exchange(ahead->file.handle, system::kNoFile);
         start_ = std::move(ahead->start);
         return true;
     }
@@ -60,6 +61,11 @@ std::optional<std::int64_t> InputFile::length() const {
         return std::nullopt;
     }
     return length_;
+}
+
+system::OpenedFile InputFile::release() {
+    start_.clear();
+    return {std::exchange(handle_, system::kNoFile), length_};
 }
 
 void InputFile::close() {

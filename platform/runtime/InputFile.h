@@ -39,6 +39,9 @@ public:
 
     void close();
 
+    // Gives up the open file, which the caller then closes; this is left closed.
+    [[nodiscard]] system::OpenedFile release();
+
 private:
     system::FileHandle handle_ = system::kNoFile;
     std::int64_t length_ = 0;

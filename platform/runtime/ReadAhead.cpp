@@ -1,37 +1,24 @@
 #include "ReadAhead.h"
 
+#include "InputFile.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <span>
 #include <utility>
 
 namespace quaverly {
 
-// Opens as InputFile does, through the same per-system call, so that the run is handed only what
-// it would have opened itself. A file that cannot be opened is left: the run finds that out
-// itself.
+// Opens and reads through InputFile, so that the run is handed only what it would have opened
+// itself. A file that cannot be opened is left: the run finds that out itself.
 std::optional<OpenedAhead> ReadAhead::OpenAndReadHead(const std::string& path) {
-    if (path.empty() || path.find('\0') != std::string::npos) {
+    InputFile file;
+    if (!file.open(path)) {
         return std::nullopt;
     }
-    const std::optional<system::OpenedFile> opened = system::OpenRegularFileForReading(path);
-    if (!opened) {
-        return std::nullopt;
-    }
-    OpenedAhead ahead{*opened, std::vector<std::uint8_t>(kHeadSize)};
-    std::size_t filled = 0;
-    while (filled < kHeadSize) {
-        const std::size_t got =
-            system::ReadSomeAt(opened->handle, static_cast<std::int64_t>(filled),
-                               std::span(ahead.start).subspan(filled));
-        if (got == 0) {
-            break;
-        }
-        filled += got;
-    }
-    ahead.start.resize(filled);
-    return ahead;
+    std::vector<std::uint8_t> start(kHeadSize);
+    start.resize(file.readAt(0, start));
+    return OpenedAhead(file.release(), std::move(start));
 }
 
 ReadAhead::ReadAhead(std::size_t distance, std::size_t threads, Opener opener)
@@ -109,27 +96,21 @@ void ReadAhead::stop() {
     paths_.clear();
 }
 
-// Closes the held files before `before`. Called with the lock held.
+// Drops, and so closes, the held files before `before`. Called with the lock held.
 void ReadAhead::closeHeld(std::size_t before) {
     for (std::optional<Held>& place : held_) {
         if (place && place->position < before) {
-            system::CloseFile(place->opened.file.handle);
             place.reset();
         }
     }
 }
 
+// A file opened for a list the run has left, for a file it has passed, or after the end is
+// dropped, and so closed.
 void ReadAhead::keep(std::size_t position, std::size_t generation, OpenedAhead opened) {
-    // Opened for a list the run has left, for a file it has passed, or after the end.
-    if (stopping_ || generation != generation_ || position < position_) {
-        system::CloseFile(opened.file.handle);
-        return;
+    if (!stopping_ && generation == generation_ && position >= position_) {
+        slot(position) = Held{position, std::move(opened)};
     }
-    std::optional<Held>& place = slot(position);
-    if (place) {
-        system::CloseFile(place->opened.file.handle);
-    }
-    place = Held{position, std::move(opened)};
 }
 
 bool ReadAhead::mayRead() const {

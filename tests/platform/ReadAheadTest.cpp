@@ -256,7 +256,6 @@ TEST(ReadAhead, HandsTheRunTheFileOpenedAndReadForItsPositionOnce) {
     EXPECT_EQ(opened->file.length, 5000);
     ASSERT_EQ(opened->start.size(), ReadAhead::kHeadSize) << "the head was read";
     EXPECT_EQ(opened->start.front(), 3);
-    system::CloseFile(opened->file.handle);
 
     EXPECT_FALSE(readAhead.take(3, paths[3]).has_value()) << "handed over twice";
     EXPECT_FALSE(readAhead.take(4, paths[5]).has_value()) << "handed over for another name";
