@@ -59,10 +59,9 @@ echo
 # The best wall time of each measurement, in seconds, by its name.
 declare -A best
 
-# Keeps `seconds` as the best of measurement $1 when it is.
+# Keeps the time $2 as the best of measurement $1 when it is.
 keep_best() {
-    if [[ -z "${best[$1]:-}" ]] || awk -v t="$2" -v b="${best[$1]}" 'BEGIN { exit !(t < b) }'
-    then
+    if [[ -z "${best[$1]:-}" ]] || is_less "$2" "${best[$1]}"; then
         best[$1]="$2"
     fi
 }
@@ -71,19 +70,12 @@ keep_best() {
 # Before the timed run the same command runs on the empty folder: that loads the program and its
 # libraries again, and reads no file of the corpus.
 measure() {
-    local name="$1" start end status
+    local name="$1" seconds
     shift
     drop_caches
     "${@:1:$#-1}" "$empty" >/dev/null 2>&1 </dev/null || true
-    start="$(now)"
-    status=0
-    "$@" >/dev/null 2>&1 </dev/null || status=$?
-    end="$(now)"
-    if ((status > max_status)); then
-        echo "bench/cold_run.sh: '$*' failed with status $status" >&2
-        exit 1
-    fi
-    keep_best "$name" "$(calc "%.6f" "$end - $start")"
+    seconds="$(time_once "$@")"
+    keep_best "$name" "$seconds"
 }
 
 echo "Load average before: $(load_average) on $(cores) cores"
@@ -112,8 +104,7 @@ done
 best_floor=""
 best_floor_threads=""
 for threads in "${floor_threads[@]}"; do
-    if [[ -z "$best_floor" ]] ||
-        awk -v t="${best["floor$threads"]}" -v b="$best_floor" 'BEGIN { exit !(t < b) }'; then
+    if [[ -z "$best_floor" ]] || is_less "${best["floor$threads"]}" "$best_floor"; then
         best_floor="${best["floor$threads"]}"
         best_floor_threads="$threads"
     fi

@@ -34,24 +34,33 @@ now() {
     fi
 }
 
-# Runs a command once to warm up, then $runs times, and prints its best wall time in seconds.
-# Exit status 1 is a result, not a failure: quaverly-report gives it when any verdict was False
-# or some file could not be analysed.
+# Runs a command once, its output discarded, and prints its wall time in seconds. A status above
+# max_status fails it. Exit status 1 is a result, not a failure: quaverly-report gives it when any
+# verdict was False or some file could not be analysed.
 max_status=1
+time_once() {
+    local start end status=0
+    start="$(now)"
+    "$@" >/dev/null 2>&1 </dev/null || status=$?
+    end="$(now)"
+    if ((status > max_status)); then
+        echo "bench/${0##*/}: '$*' failed with status $status" >&2
+        exit 1
+    fi
+    calc "%.6f" "$end - $start"
+}
+
+# True when the time $1 is shorter than the time $2.
+is_less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+
+# Runs a command once to warm up, then $runs times, and prints its best wall time in seconds.
 best_time() {
-    local best="" start end status
+    local best="" seconds
     for ((run = 0; run <= runs; run++)); do
-        start="$(now)"
-        status=0
-        "$@" >/dev/null 2>&1 </dev/null || status=$?
-        end="$(now)"
-        if ((status > max_status)); then
-            echo "bench/${0##*/}: '$*' failed with status $status" >&2
-            exit 1
-        fi
-        if ((run > 0)); then
-            best="$(awk -v s="$start" -v e="$end" -v b="$best" \
-                'BEGIN { t = e - s; if (b == "" || t < b) printf "%.6f", t; else printf "%s", b }')"
+        # Called inside "$(...)", where a failure does not end the script by itself.
+        seconds="$(time_once "$@")" || exit 1
+        if ((run > 0)) && { [[ -z "$best" ]] || is_less "$seconds" "$best"; }; then
+            best="$seconds"
         fi
     done
     echo "$best"
