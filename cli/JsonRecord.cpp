@@ -23,6 +23,8 @@ const char* OutcomeKey(ExactOutcome outcome) {
         return "measured";
     case ExactOutcome::CannotRead:
         return "cannot-read";
+    case ExactOutcome::Stopped:
+        return "stopped";
     case ExactOutcome::NoAudio:
         break;
     }

@@ -58,6 +58,9 @@ std::string ExactLines(const ExactResult& result, const Separators& separators) 
     if (result.outcome == ExactOutcome::NoAudio) {
         return "Exact analysis: no MPEG audio frames found\n";
     }
+    if (result.outcome == ExactOutcome::Stopped) {
+        return "Exact analysis: stopped before the end of the file\n";
+    }
     std::string lines =
         "Exact length: " + ExactClock(result.milliseconds, separators.time, separators.decimal) +
         " (" + std::to_string(result.milliseconds) + " ms)\n";

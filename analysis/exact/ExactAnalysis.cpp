@@ -1,5 +1,6 @@
 #include "ExactAnalysis.h"
 
+#include "BlockSource.h"
 #include "EdgeTags.h"
 #include "FrameHeader.h"
 #include "FrameWalk.h"
@@ -46,7 +47,7 @@ bool Trusted(const TagFrame& tag, const Located& tagFrame, const Located& firstA
     return *tag.frames * shortest <= audio && audio <= *tag.frames * longest;
 }
 
-ExactResult Measure(InputFile& file, std::int64_t length, std::vector<std::uint8_t>& storage,
+ExactResult Measure(BlockSource& file, std::int64_t length, std::vector<std::uint8_t>& storage,
                     std::vector<std::uint8_t>& tailStorage) {
     ExactResult result;
     result.outcome = ExactOutcome::NoAudio;
@@ -115,7 +116,7 @@ ExactResult Measure(InputFile& file, std::int64_t length, std::vector<std::uint8
 
 } // namespace
 
-ExactResult ExactAnalysis::analyse(const std::string& path) {
+ExactResult ExactAnalysis::analyse(const std::string& path, const std::atomic<bool>* stop) {
     try {
         InputFile file;
         if (!file.open(path)) {
@@ -125,7 +126,14 @@ ExactResult ExactAnalysis::analyse(const std::string& path) {
         if (!length) {
             return {};
         }
-        return Measure(file, *length, window_, tail_);
+        BlockSource source(file, stop);
+        ExactResult result = Measure(source, *length, window_, tail_);
+        if (source.stopped()) {
+            // What was measured before the stop is only part of the file.
+            result = ExactResult{};
+            result.outcome = ExactOutcome::Stopped;
+        }
+        return result;
     } catch (...) {
         return {}; // nothing escapes: the outcome says the file could not be read
     }
@@ -143,6 +151,40 @@ std::string_view FrameCountSourceName(FrameCountSource source) {
         break;
     }
     return "every frame";
+}
+
+std::string_view ProblemCodeName(ProblemCode code) {
+    switch (code) {
+    case ProblemCode::Truncated:
+        return "truncated";
+    case ProblemCode::JunkBeforeAudio:
+        return "junk-before-audio";
+    case ProblemCode::JunkInAudio:
+        return "junk-in-audio";
+    case ProblemCode::JunkAfterAudio:
+        return "junk-after-audio";
+    case ProblemCode::CountMismatch:
+        return "count-mismatch";
+    case ProblemCode::VbrWithoutHeader:
+        return "vbr-without-header";
+    case ProblemCode::SeveralStreams:
+        return "several-streams";
+    case ProblemCode::TagInAudio:
+        return "tag-in-audio";
+    case ProblemCode::TagSizeWrong:
+        return "tag-size-wrong";
+    case ProblemCode::CrcMismatch:
+        return "crc-mismatch";
+    case ProblemCode::ReservedField:
+        return "reserved-field";
+    case ProblemCode::NoAudio:
+        return "no-audio";
+    case ProblemCode::NotMpeg:
+        return "not-mpeg";
+    case ProblemCode::Container:
+        break;
+    }
+    return "container";
 }
 
 } // namespace quaverly

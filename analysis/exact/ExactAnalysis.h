@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,36 @@ enum class ExactOutcome {
     Measured,   // at least one audio frame was found and counted
     CannotRead, // the file could not be opened or read as a regular file
     NoAudio,    // readable, but no confirmed MPEG audio frame in it
+    Stopped,    // the caller asked the analysis to stop before it was done
+};
+
+// What is wrong with a file, as the analysis met it. A clean file has none.
+enum class ProblemCode {
+    Truncated,        // the stream ends inside a frame; `bytes` are missing
+    JunkBeforeAudio,  // `bytes` of neither tag nor audio before the first frame
+    JunkInAudio,      // `count` gaps of `bytes` in all between frames, the first at `offset`
+    JunkAfterAudio,   // `bytes` after the last frame, before the tags that end the file
+    CountMismatch,    // the tag frame's `expected` frames (or bytes, see `what`); the audio `found`
+    VbrWithoutHeader, // the bit rate varies and no tag frame gives the count
+    SeveralStreams,   // `count` streams; the second starts at `offset`
+    TagInAudio,       // `count` tags between frames, the first at `offset`
+    TagSizeWrong,     // the tag at `offset` declares `expected` bytes where `found` would land
+    CrcMismatch,      // `count` of `found` protected frames fail their CRC, the first at `offset`
+    ReservedField,    // `count` frames hold the reserved value of the field `what`
+    NoAudio,          // no whole MPEG audio frame
+    NotMpeg,          // another format, `what` names it
+    Container,        // MPEG audio inside the container `what`
+};
+
+struct Problem {
+    ProblemCode code = ProblemCode::NoAudio;
+    std::int64_t offset = 0; // the first byte concerned
+    std::int64_t count = 0;
+    std::int64_t bytes = 0;
+    std::int64_t expected = 0;
+    std::int64_t found = 0;
+    std::string_view what; // static text: a format, a container, a field or a tag frame's name
+    std::string_view unit; // count-mismatch: "frames" or "bytes"
 };
 
 // Where the frame count came from.
@@ -59,6 +90,9 @@ struct ExactResult {
     // Streams of different version, layer, sampling rate or channel count; 1 in most files.
     std::int32_t streams = 0;
     std::optional<GaplessLength> gapless;
+
+    // In the order of the codes; empty for a clean file and for one that cannot be read.
+    std::vector<Problem> problems;
 };
 
 // A standards-exact second analysis: skips ID3v2 tags wherever the audio search meets them and
@@ -72,8 +106,10 @@ public:
 
     // Fails quietly: the outcome says what went wrong, nothing is thrown. Reads the file
     // front to back through one buffer, and the tags at its end back to front through another;
-    // the work is linear in the file's size.
-    [[nodiscard]] ExactResult analyse(const std::string& path);
+    // the work is linear in the file's size. Once `stop` is set, no further block is read and
+    // the outcome is Stopped.
+    [[nodiscard]] ExactResult analyse(const std::string& path,
+                                      const std::atomic<bool>* stop = nullptr);
 
 private:
     std::vector<std::uint8_t> window_;
@@ -81,5 +117,8 @@ private:
 };
 
 [[nodiscard]] std::string_view FrameCountSourceName(FrameCountSource source);
+
+// The stable code of a problem: "truncated", "junk-before-audio", ...
+[[nodiscard]] std::string_view ProblemCodeName(ProblemCode code);
 
 } // namespace quaverly

@@ -6,7 +6,7 @@
 
 namespace quaverly::exact {
 
-Window::Window(InputFile& file, std::vector<std::uint8_t>& storage, std::int64_t limit)
+Window::Window(BlockSource& file, std::vector<std::uint8_t>& storage, std::int64_t limit)
     : file_(file), storage_(storage), limit_(limit) {
     storage_.resize(ExactAnalysis::kWindowSize);
 }

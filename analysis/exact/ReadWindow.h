@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BlockSource.h"
 #include "ByteFields.h"
-#include "InputFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,7 +13,7 @@ namespace quaverly::exact {
 // window from that offset on. Never hands out bytes past the limit.
 class Window {
 public:
-    Window(InputFile& file, std::vector<std::uint8_t>& storage, std::int64_t limit);
+    Window(BlockSource& file, std::vector<std::uint8_t>& storage, std::int64_t limit);
 
     // All `count` bytes at the offset, or an empty span when they do not all exist.
     Bytes at(std::int64_t offset, std::size_t count) {
@@ -35,7 +35,7 @@ private:
     // of the window moves the window rather than coming back short.
     static constexpr std::int64_t kMinimumAhead = 512;
 
-    InputFile& file_;
+    BlockSource& file_;
     std::vector<std::uint8_t>& storage_;
     std::int64_t limit_;
     std::int64_t start_ = 0;

@@ -6,7 +6,7 @@
 
 namespace quaverly::exact {
 
-TailWindow::TailWindow(InputFile& file, std::vector<std::uint8_t>& storage)
+TailWindow::TailWindow(BlockSource& file, std::vector<std::uint8_t>& storage)
     : file_(file), storage_(storage) {
     storage_.resize(ExactAnalysis::kWindowSize);
 }

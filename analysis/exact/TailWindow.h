@@ -1,7 +1,7 @@
 #pragma once
 
+#include "BlockSource.h"
 #include "ByteFields.h"
-#include "InputFile.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +14,7 @@ namespace quaverly::exact {
 // tags reads little and one ending in millions reads them in a few thousand calls.
 class TailWindow {
 public:
-    TailWindow(InputFile& file, std::vector<std::uint8_t>& storage);
+    TailWindow(BlockSource& file, std::vector<std::uint8_t>& storage);
 
     // The `count` bytes that end at `end`, or an empty span when they cannot all be read.
     Bytes before(std::int64_t end, std::size_t count);
@@ -22,7 +22,7 @@ public:
 private:
     static constexpr std::size_t kFirstRead = 4096;
 
-    InputFile& file_;
+    BlockSource& file_;
     std::vector<std::uint8_t>& storage_;
     std::int64_t start_ = 0;
     std::size_t filled_ = 0;

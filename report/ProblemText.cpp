@@ -1,0 +1,90 @@
+#include "ProblemText.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace quaverly {
+namespace {
+
+std::string Number(std::int64_t value) {
+    return std::to_string(value);
+}
+
+// "byte 4096 (0x1000)": the decimal a user counts in and the hexadecimal of a hex viewer.
+std::string Byte(std::int64_t offset) {
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "0x%" PRIX64, static_cast<std::uint64_t>(offset));
+    return "byte " + Number(offset) + " (" + hex + ")";
+}
+
+std::string Plural(std::int64_t count, const std::string& one, const std::string& many) {
+    return Number(count) + " " + (count == 1 ? one : many);
+}
+
+} // namespace
+
+std::string ProblemText(const Problem& problem) {
+    const std::string what(problem.what);
+    switch (problem.code) {
+    case ProblemCode::Truncated:
+        return "the stream ends inside the frame at " + Byte(problem.offset) + ": " +
+               Plural(problem.bytes, "byte is", "bytes are") + " missing";
+    case ProblemCode::JunkBeforeAudio:
+        return Plural(problem.bytes, "byte", "bytes") + " of junk before the first frame, from " +
+               Byte(problem.offset);
+    case ProblemCode::JunkInAudio:
+        return Plural(problem.bytes, "byte", "bytes") + " of junk in " +
+               Plural(problem.count, "gap", "gaps") + " between frames, the first at " +
+               Byte(problem.offset);
+    case ProblemCode::JunkAfterAudio:
+        return Plural(problem.bytes, "byte", "bytes") + " of junk after the last frame, from " +
+               Byte(problem.offset);
+    case ProblemCode::CountMismatch:
+        return "the " + what + " frame gives " + Number(problem.expected) + " " +
+               std::string(problem.unit) + ", the audio has " + Number(problem.found);
+    case ProblemCode::VbrWithoutHeader:
+        return "the bit rate varies and no Xing or VBRI frame gives the frame count: players show "
+               "a wrong length and seek wrong";
+    case ProblemCode::SeveralStreams:
+        return Number(problem.count) +
+               " streams of different version, layer, sampling rate or channels (joined files?); "
+               "the second starts at " +
+               Byte(problem.offset);
+    case ProblemCode::TagInAudio:
+        return Plural(problem.count, "tag", "tags") + " between frames, the first at " +
+               Byte(problem.offset);
+    case ProblemCode::TagSizeWrong:
+        return "the " + what + " tag at " + Byte(problem.offset) + " declares " +
+               Plural(problem.expected, "byte", "bytes") + " but takes " + Number(problem.found) +
+               (problem.expected > problem.found ? " (too big)" : " (too small)");
+    case ProblemCode::CrcMismatch:
+        return Number(problem.count) + " of " +
+               Plural(problem.found, "protected frame", "protected frames") +
+               " fail their CRC-16, the first at " + Byte(problem.offset);
+    case ProblemCode::ReservedField:
+        return Plural(problem.count, "frame holds", "frames hold") + " the reserved value of the " +
+               what + ", the first at " + Byte(problem.offset);
+    case ProblemCode::NoAudio:
+        return "no whole MPEG audio frame (empty, tags only, or cut before the first frame): "
+               "fetch the file again";
+    case ProblemCode::NotMpeg:
+        return "the file is " + what + ", not MPEG audio";
+    case ProblemCode::Container:
+        break;
+    }
+    return "MPEG audio inside " + what;
+}
+
+std::string ProblemLines(const std::vector<Problem>& problems) {
+    if (problems.empty()) {
+        return "Problems: none\n";
+    }
+    std::string lines;
+    for (const Problem& problem : problems) {
+        lines += "Problem: " + std::string(ProblemCodeName(problem.code)) + ": " +
+                 ProblemText(problem) + "\n";
+    }
+    return lines;
+}
+
+} // namespace quaverly
