@@ -23,6 +23,12 @@ void Label::setAutoSize(bool autoSize) {
     }
 }
 
+void Label::setForeColor(const QColor& colour) {
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, colour);
+    setPalette(colours);
+}
+
 void Label::setCaption(const QString& caption) {
     caption_ = caption;
     if (!coalescing_) {

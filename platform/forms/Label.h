@@ -12,6 +12,8 @@ public:
     explicit Label(const QString& caption = {}, QWidget* parent = nullptr);
 
     void setAutoSize(bool autoSize);
+    // The caption's colour.
+    void setForeColor(const QColor& colour);
     // For a caption rewritten many times a second (a totals run over thousands of files): it
     // reaches the screen at most once a display frame, the last one always, since drawing each
     // would cost more than analysing the file. Caption() answers the last caption at once.

@@ -64,9 +64,7 @@ QPushButton* CreateButton(QWidget* window, const QString& caption, const char* n
 Label* CreateBlueTitle(QWidget* window, const char* name, const QRect& at) {
     auto* label = Place(new Label(QString(), window), name, at);
     label->setFont(look::TitleFont());
-    QPalette blue = label->palette();
-    blue.setColor(QPalette::WindowText, look::kLabelBlue);
-    label->setPalette(blue);
+    label->setForeColor(look::kLabelBlue);
     label->setAutoSize(true);
     return label;
 }

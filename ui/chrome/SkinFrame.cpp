@@ -36,9 +36,7 @@ Label* CreateTitle(QWidget* window, const QString& title, const FrameDesign::Pla
                                  static_cast<int>(at.width), static_cast<int>(at.height)));
     label->setFont(look::TitleFont());
     label->setAlignment(Qt::AlignCenter);
-    QPalette white = label->palette();
-    white.setColor(QPalette::WindowText, look::kTitleWhite);
-    label->setPalette(white);
+    label->setForeColor(look::kTitleWhite);
     return label;
 }
 

@@ -156,9 +156,7 @@ void frmDovoz::createLists() {
 
     lblDir_ = Place(new Label(QString(), this), "lblDir", kLblDir);
     lblDir_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    QPalette blue = lblDir_->palette();
-    blue.setColor(QPalette::WindowText, look::kLabelBlue);
-    lblDir_->setPalette(blue);
+    lblDir_->setForeColor(look::kLabelBlue);
 }
 
 void frmDovoz::createResults() {
@@ -178,9 +176,7 @@ void frmDovoz::createResults() {
     for (Label* label : {lblTimeTotal_, lblSize_}) {
         label->setAutoSize(true);
         label->setCoalescing(true);
-        QPalette black = label->palette();
-        black.setColor(QPalette::WindowText, Qt::black);
-        label->setPalette(black);
+        label->setForeColor(Qt::black);
         label->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(label, &QWidget::customContextMenuRequested, this,
                 [this, label](const QPoint& at) { showTotalsMenu(label, at); });
