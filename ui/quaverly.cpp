@@ -1,9 +1,11 @@
+#include "DisplayCheck.h"
 #include "FormsApplication.h"
 #include "StartCommand.h"
 #include "frmDovoz.h"
 
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -34,10 +36,18 @@ int main(int argc, char** argv) {
     const std::string program = quaverly::ProgramName(argc > 0 ? argv[0] : "");
     // Help and version before the application exists, which would need a display. Other
     // options wait for it: it takes its own (-platform...) out of the command line first.
-    const quaverly::StartCommand early =
-        quaverly::ReadStartCommand(std::vector<std::string>(argv + (argc > 0), argv + argc));
+    const std::vector<std::string> arguments(argv + (argc > 0), argv + argc);
+    const quaverly::StartCommand early = quaverly::ReadStartCommand(arguments);
     if (early.action == Action::PrintHelp || early.action == Action::PrintVersion) {
         return Answer(early, program);
+    }
+    // Without a display the toolkit would abort with a page of advice: say it in one line.
+    if (!quaverly::DisplayNamed([](const char* name) { return std::getenv(name); }, arguments)) {
+        if (early.action == Action::UsageError) {
+            return Answer(early, program);
+        }
+        std::fputs(quaverly::NoDisplayText(program).c_str(), stderr);
+        return 1;
     }
     return quaverly::RunForms(argc, argv, [&program](const std::vector<std::string>& arguments) {
         const quaverly::StartCommand command = quaverly::ReadStartCommand(arguments);

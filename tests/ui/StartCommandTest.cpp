@@ -1,8 +1,11 @@
 #include "StartCommand.h"
 
+#include "DisplayCheck.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,6 +62,76 @@ TEST(ProgramName, IsTheLastPartOfThePathItWasStartedBy) {
     EXPECT_EQ(ProgramName(""), "quaverly");
 }
 
+struct UsageErrorCase {
+    const char* name;
+    std::string option;
+    std::string shown;
+};
+
+void PrintTo(const UsageErrorCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const UsageErrorCase kUsageErrors[] = {
+    {"PlainOption", "--totals", "--totals"},
+    {"TerminalTitleSequence", "--x\x1b]0;title\x07", "--x\\x1B]0;title\\x07"},
+    {"LineBreak", "--a\nb", "--a\\x0Ab"},
+    {"ByteThatIsNotUtf8", "--caf\xe9", "--caf\\xE9"},
+    {"C1Control",
+     "--a\xc2\x9b"
+     "2J",
+     "--a\\u009B2J"},
+};
+
+class UsageError : public ::testing::TestWithParam<UsageErrorCase> {};
+
+TEST_P(UsageError, ShowsTheOptionEscaped) {
+    const UsageErrorCase& row = GetParam();
+    EXPECT_EQ(UsageErrorText("quaverly", row.option),
+              "quaverly: unknown option '" + row.shown + "' (see --help)\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, UsageError, ::testing::ValuesIn(kUsageErrors),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct DisplayCase {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    std::vector<std::string> arguments;
+    bool named;
+};
+
+void PrintTo(const DisplayCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const DisplayCase kDisplays[] = {
+    {"Nothing", {}, {}, false},
+    {"EmptyValues", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}}, {}, false},
+    {"OtherVariables", {{"TERM", "xterm"}, {"HOME", "/root"}}, {"Music"}, false},
+    {"AnXServer", {{"DISPLAY", ":0"}}, {}, true},
+    {"AWaylandCompositor", {{"WAYLAND_DISPLAY", "wayland-0"}}, {}, true},
+    {"APlatformInTheEnvironment", {{"QT_QPA_PLATFORM", "offscreen"}}, {}, true},
+    {"APlatformOption", {}, {"-platform", "offscreen"}, true},
+    {"APlatformOptionWithTwoDashes", {}, {"--platform", "offscreen"}, true},
+    {"APlatformOptionWithItsValue", {}, {"-platform=offscreen"}, true},
+    {"APathNamedLikeTheOptionsValue", {}, {"offscreen"}, false},
+};
+
+class Display : public ::testing::TestWithParam<DisplayCase> {};
+
+TEST_P(Display, IsNamedByTheEnvironmentOrAPlatformOption) {
+    const DisplayCase& row = GetParam();
+    const auto read = [&row](const char* name) -> const char* {
+        const auto found = row.environment.find(name);
+        return found == row.environment.end() ? nullptr : found->second.c_str();
+    };
+    EXPECT_EQ(DisplayNamed(read, row.arguments), row.named);
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, Display, ::testing::ValuesIn(kDisplays),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct ProgramRun {
     int exitCode = -1;
     std::string out;
@@ -104,6 +177,24 @@ TEST(Program, PrintsItsVersionWithoutADisplay) {
     const ProgramRun run = RunWithoutDisplay({QStringLiteral("--version")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, std::string("quaverly ") + QUAVERLY_VERSION + "\n");
+}
+
+TEST(Program, SaysInOneLineThatThereIsNoDisplayAndWhatToDoInstead) {
+    const ProgramRun run = RunWithoutDisplay({});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    for (const char* mention : {"quaverly: no display", "xvfb-run", "quaverly-report"}) {
+        EXPECT_NE(run.err.find(mention), std::string::npos) << mention << " in " << run.err;
+    }
+}
+
+TEST(Program, RefusesAnUnknownOptionWithoutADisplay) {
+    const ProgramRun run = RunWithoutDisplay({QStringLiteral("--bogus")});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quaverly: unknown option '--bogus' (see --help)\n");
 }
 
 TEST(Program, RefusesAnUnknownOptionWithoutOpeningAWindow) {

@@ -1,5 +1,7 @@
 #include "StartCommand.h"
 
+#include "ShownName.h"
+
 namespace quaverly {
 
 StartCommand ReadStartCommand(const std::vector<std::string>& arguments) {
@@ -58,7 +60,7 @@ std::string VersionText(std::string_view version) {
 }
 
 std::string UsageErrorText(std::string_view programName, std::string_view unknownOption) {
-    return std::string(programName) + ": unknown option '" + std::string(unknownOption) +
+    return std::string(programName) + ": unknown option '" + ShownName(unknownOption) +
            "' (see --help)\n";
 }
 

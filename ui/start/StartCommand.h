@@ -25,6 +25,7 @@ struct StartCommand {
 
 [[nodiscard]] std::string HelpText(std::string_view programName);
 [[nodiscard]] std::string VersionText(std::string_view version);
+// The option is shown escaped: it cannot steer the terminal.
 [[nodiscard]] std::string UsageErrorText(std::string_view programName,
                                          std::string_view unknownOption);
 
