@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -51,6 +52,9 @@ struct Showing {
 // modal showing has begun and it is the active window. A window that `act` leaves open is
 // closed afterwards, so that the showing always ends.
 Showing WhileAboutIsOpen(const std::function<void(QDialog&)>& act) {
+    QWidget owner; // the window the About button is on
+    owner.setObjectName(QStringLiteral("owner"));
+    owner.show();
     Showing showing;
     QTimer poll;
     poll.setInterval(0);
@@ -72,7 +76,7 @@ Showing WhileAboutIsOpen(const std::function<void(QDialog&)>& act) {
         }
     });
     poll.start();
-    ShowAboutWindow(); // returns once the modal showing is over
+    ShowAboutWindow(&owner); // returns once the modal showing is over
     EXPECT_TRUE(showing.shown) << "the About window was never shown modally";
     return showing;
 }
@@ -205,6 +209,16 @@ TEST_F(AboutWindow, IsAFramelessLightBlueWindowOfTheDesignSizeInTheMiddleOfTheSc
         // Between the title strip and the title text nothing covers the window's own colour.
         const QImage drawn = about.grab().toImage();
         EXPECT_EQ(drawn.pixelColor(200, 38), QColor(210, 236, 255));
+    });
+}
+
+TEST_F(AboutWindow, IsOwnedByTheWindowThatOpensItSoThatItStaysAboveIt) {
+    WhileAboutIsOpen([](QDialog& about) {
+        const QWidget* owner = about.parentWidget();
+        ASSERT_NE(owner, nullptr) << "the window system would place and stack it on its own";
+        EXPECT_EQ(owner->objectName(), "owner");
+        ASSERT_NE(about.windowHandle(), nullptr);
+        EXPECT_EQ(about.windowHandle()->transientParent(), owner->windowHandle());
     });
 }
 

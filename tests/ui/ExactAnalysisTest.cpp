@@ -1,3 +1,4 @@
+#include "ExactTotalBox.h"
 #include "Fixtures.h"
 #include "LinesBox.h"
 #include "StreamFixtures.h"
@@ -6,8 +7,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QThreadPool>
 #include <gtest/gtest.h>
@@ -24,6 +28,18 @@ using testing::TempFolder;
 void WriteCbr50(const std::string& path) {
     Stream stream;
     Cbr50(stream).write(path);
+}
+
+// Cbr50 at the start of a sparse file of a terabyte: read to its end, it would keep a run busy
+// for minutes, so a run that ends soon after a stop request shows that the request was heeded.
+void WriteEndlessFile(const std::string& path) {
+    Stream stream;
+    testing::WriteFile(path, std::int64_t{1} << 40, {{0, Cbr50(stream).data()}});
+}
+
+// Every thread the window started has ended.
+bool RunsEnded() {
+    return QThreadPool::globalInstance()->waitForDone(20000);
 }
 
 QMenu* OpenMenu(QWidget& control, const QPoint& at, const char* name) {
@@ -51,15 +67,34 @@ QAction* Entry(QMenu& menu, const QString& text) {
     return nullptr;
 }
 
-LinesBox* WaitForBox(const QWidget& window, const char* name) {
-    LinesBox* box = nullptr;
+template <typename Box = LinesBox> Box* WaitForBox(const QWidget& window, const char* name) {
+    Box* box = nullptr;
     const bool shown = QTest::qWaitFor(
         [&] {
-            box = window.findChild<LinesBox*>(QString::fromLatin1(name));
+            box = window.findChild<Box*>(QString::fromLatin1(name));
             return box != nullptr && box->isVisible();
         },
         10000);
     return shown ? box : nullptr;
+}
+
+QString LineOf(const QWidget& box, const char* name) {
+    const auto* line = box.findChild<QLabel*>(QString::fromLatin1(name));
+    return line != nullptr ? line->text() : QStringLiteral("<no line %1>").arg(name);
+}
+
+// The exact total's box of the listed files, started with its shortcut.
+ExactTotalBox* StartExactTotal(const WindowInFolder& w) {
+    QApplication::setActiveWindow(w.window());
+    if (!QTest::qWaitForWindowActive(w.window())) {
+        return nullptr;
+    }
+    QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    return WaitForBox<ExactTotalBox>(*w.window(), "exactTotalMessage");
+}
+
+bool WaitUntilEnded(const ExactTotalBox& box) {
+    return QTest::qWaitFor([&box] { return !box.running(); }, 20000);
 }
 
 class ReportMenu : public ::testing::Test {
@@ -89,6 +124,7 @@ TEST_F(ReportMenu, OffersCopyingAndTheExactAnalysisWithItsShortcut) {
     EXPECT_EQ(exact->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_E));
     EXPECT_TRUE(exact->isShortcutVisibleInContextMenu());
     EXPECT_FALSE(exact->isEnabled()) << "no report is shown yet";
+    EXPECT_EQ(menu->font(), w->window()->font()) << "the desktop's font, not the window's";
     menu->close();
 }
 
@@ -117,6 +153,9 @@ TEST_F(ReportMenu, ShowsTheExactLinesOfTheReportedFileAndLeavesTheReportAsItIs) 
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Exact frames: 50 x 1152 samples at 44100 Hz")))
         << lines[3].toStdString();
     EXPECT_TRUE(box->text().contains(QStringLiteral("First frame at: 0x0 (byte 0)")));
+    EXPECT_TRUE(box->text().endsWith(QStringLiteral("\n\nNo problems found.")))
+        << box->text().toStdString();
+    EXPECT_EQ(box->font(), w->window()->font());
     EXPECT_EQ(box->palette().color(QPalette::Window), QColor(210, 236, 255));
     EXPECT_EQ(w->ui.Text1->Text(), report) << "the report box keeps its thirteen lines";
 
@@ -136,7 +175,9 @@ TEST_F(ReportMenu, TheShortcutAnalysesTheShownFileFromAnywhereInTheWindow) {
 
     LinesBox* box = WaitForBox(*w->window(), "exactAnalysisMessage");
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), "silence.mp3\n\nExact analysis: no MPEG audio frames found");
+    EXPECT_TRUE(
+        box->text().startsWith("silence.mp3\n\nExact analysis: no MPEG audio frames found\n"))
+        << box->text().toStdString();
 }
 
 TEST_F(ReportMenu, AnalysesTheReportedFileAfterTheFolderChanged) {
@@ -169,23 +210,118 @@ TEST(TotalsMenu, GivesTheExactTotalOfTheListedFiles) {
         QAction* exact = Entry(*menu, QStringLiteral("Exact analysis"));
         ASSERT_NE(exact, nullptr);
         EXPECT_EQ(exact->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
+        EXPECT_EQ(menu->font(), w.window()->font()) << "the desktop's font, not the window's";
 
         exact->trigger();
         menu->close();
 
-        LinesBox* box = WaitForBox(*w.window(), "exactTotalMessage");
+        auto* box = WaitForBox<ExactTotalBox>(*w.window(), "exactTotalMessage");
         ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(WaitUntilEnded(*box));
         EXPECT_EQ(box->windowTitle(), "Exact total");
-        EXPECT_TRUE(box->text().startsWith(QString::fromStdString(
-            std::filesystem::canonical(folder.path()).native() + "\n\nExact total: ")))
-            << box->text().toStdString();
-        EXPECT_TRUE(box->text().endsWith(QStringLiteral("(2612 ms) over 2 of 3 files")))
-            << box->text().toStdString();
+        EXPECT_EQ(box->font(), w.window()->font());
+        const auto* name = box->findChild<QLabel*>(QStringLiteral("name"));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(name->toolTip().toStdString(),
+                  std::filesystem::canonical(folder.path()).native());
+        EXPECT_EQ(LineOf(*box, "progress"), "Files done: 3 of 3");
+        EXPECT_TRUE(LineOf(*box, "total").startsWith(QStringLiteral("Exact total: ")));
+        EXPECT_TRUE(LineOf(*box, "total").endsWith(QStringLiteral("(2612 ms) over 2 of 3 files")))
+            << LineOf(*box, "total").toStdString();
+        EXPECT_EQ(LineOf(*box, "state"), "Done.");
         delete box;
     }
     EXPECT_EQ(w.ui.lblTimeTotal->Caption(), "Time") << "the plain totals stay as they were";
     EXPECT_EQ(w.ui.lblSize->Caption(), "Size");
 }
+
+TEST(TotalsMenu, ShowsTheFilesDoneAsTheyComeAndCancelSaysWhereTheRunStopped) {
+    const TempFolder folder;
+    WriteCbr50(folder / "a.mp3");
+    WriteCbr50(folder / "b.mp3");
+    WriteEndlessFile(folder / "c.mp3");
+    WriteCbr50(folder / "d.mp3");
+    const WindowInFolder w(folder.path());
+    ExactTotalBox* box = StartExactTotal(w);
+    ASSERT_NE(box, nullptr) << "the box shows at once";
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [box] { return LineOf(*box, "progress") == QStringLiteral("Files done: 2 of 4"); }, 20000))
+        << LineOf(*box, "progress").toStdString();
+    EXPECT_TRUE(box->running()) << "the run cannot have read a terabyte yet";
+    EXPECT_TRUE(LineOf(*box, "total").endsWith(QStringLiteral("(2612 ms) over 2 of 2 files")))
+        << LineOf(*box, "total").toStdString();
+    ClickEntry(*w.ui.File1, 3);
+    EXPECT_TRUE(w.ui.Text1->Text().startsWith(QStringLiteral("Results:\r\nd.mp3\r\n")))
+        << "the window stays usable during the run";
+
+    QTest::keyClick(box, Qt::Key_Escape);
+
+    EXPECT_FALSE(box->running());
+    EXPECT_TRUE(box->isVisible()) << "the box says where the run stopped";
+    EXPECT_EQ(LineOf(*box, "state"), "Stopped after 2 of 4 files.");
+    EXPECT_TRUE(RunsEnded()) << "the file being read goes on after the stop";
+    EXPECT_EQ(LineOf(*box, "progress"), "Files done: 2 of 4");
+    const QPointer<ExactTotalBox> shown(box);
+    QTest::keyClick(box, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull()) << "Escape after the stop left the box open";
+}
+
+TEST(TotalsMenu, TheCancelButtonStopsTheRun) {
+    const TempFolder folder;
+    WriteEndlessFile(folder / "a.mp3");
+    const WindowInFolder w(folder.path());
+    ExactTotalBox* box = StartExactTotal(w);
+    ASSERT_NE(box, nullptr);
+    auto* button = box->findChild<QPushButton*>(QStringLiteral("button"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Cancel");
+
+    button->click();
+
+    EXPECT_EQ(LineOf(*box, "state"), "Stopped after 0 of 1 files.");
+    EXPECT_EQ(button->text(), "OK");
+    EXPECT_TRUE(RunsEnded());
+}
+
+// Closing the window stops an exact run, however large the file it is reading.
+struct ClosingCase {
+    const char* name;
+    QKeyCombination shortcut;
+};
+
+void PrintTo(const ClosingCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const ClosingCase kClosings[] = {
+    {"TheReportedFile", Qt::ControlModifier | Qt::Key_E},
+    {"TheFolderTotal", Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_E},
+};
+
+class ClosingTheWindow : public ::testing::TestWithParam<ClosingCase> {};
+
+TEST_P(ClosingTheWindow, StopsTheExactRunInsideALargeFile) {
+    const TempFolder folder;
+    WriteEndlessFile(folder / "large.mp3");
+    auto w = std::make_unique<WindowInFolder>(folder.path());
+    ClickEntry(*w->ui.File1, 0);
+    QApplication::setActiveWindow(w->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+    QTest::keyClick(w->window(), GetParam().shortcut.key(),
+                    GetParam().shortcut.keyboardModifiers());
+    ASSERT_FALSE(QThreadPool::globalInstance()->waitForDone(0)) << "no run started";
+
+    w->window()->close();
+    w.reset();
+
+    EXPECT_TRUE(RunsEnded());
+    QCoreApplication::processEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, ClosingTheWindow, ::testing::ValuesIn(kClosings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TotalsMenu, ClosingTheWindowDuringARunEndsItQuietly) {
     const TempFolder folder;
@@ -202,6 +338,61 @@ TEST(TotalsMenu, ClosingTheWindowDuringARunEndsItQuietly) {
     EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
     QCoreApplication::processEvents();
 }
+
+// A name far wider than the screen: the box elides it in the middle and keeps it whole in its
+// tooltip and its text, and stays inside the screen.
+struct LongNameCase {
+    const char* name;
+    QKeyCombination shortcut;
+    const char* box;
+    bool namesTheFolder; // or the file
+};
+
+void PrintTo(const LongNameCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const LongNameCase kLongNames[] = {
+    {"ExactAnalysisOfAFile", Qt::ControlModifier | Qt::Key_E, "exactAnalysisMessage", false},
+    {"ExactTotalOfAFolder", Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_E,
+     "exactTotalMessage", true},
+};
+
+class LongName : public ::testing::TestWithParam<LongNameCase> {};
+
+TEST_P(LongName, IsElidedInTheMiddleAndTheBoxFitsTheScreen) {
+    const TempFolder top;
+    const std::string long250 = "Begin " + std::string(240, 'w') + " end";
+    std::filesystem::create_directory(top / long250);
+    const std::string folder = top / long250;
+    const std::string file = long250.substr(0, 246) + ".mp3";
+    WriteCbr50(folder + "/" + file);
+    const WindowInFolder w(folder);
+    ClickEntry(*w.ui.File1, 0);
+    QApplication::setActiveWindow(w.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+
+    QTest::keyClick(w.window(), GetParam().shortcut.key(), GetParam().shortcut.keyboardModifiers());
+
+    auto* box = WaitForBox<QDialog>(*w.window(), GetParam().box);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(RunsEnded());
+    QCoreApplication::processEvents();
+    const QRect screen = box->screen()->availableGeometry();
+    EXPECT_LE(box->frameGeometry().width(), screen.width());
+    const auto* name = box->findChild<QLabel*>(QStringLiteral("name"));
+    ASSERT_NE(name, nullptr);
+    const QString whole = name->toolTip();
+    EXPECT_TRUE(whole.endsWith(QString::fromStdString(GetParam().namesTheFolder ? long250 : file)))
+        << whole.toStdString();
+    EXPECT_TRUE(name->text().startsWith(whole.left(8))) << name->text().toStdString();
+    EXPECT_TRUE(name->text().endsWith(whole.right(8))) << name->text().toStdString();
+    EXPECT_TRUE(name->text().contains(QChar(0x2026)))
+        << "not elided: " << name->text().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, LongName, ::testing::ValuesIn(kLongNames),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quaverly::uitest

@@ -152,6 +152,27 @@ INSTANTIATE_TEST_SUITE_P(Paths, OpenPath,
                                                                              : "Dropped");
                          });
 
+TEST(OpenPath, TheMessageLeavesTheListsUsableAndTakesTheWindowsFont) {
+    const Tree tree;
+    const WindowInFolder w(tree / "start");
+    w.window()->OpenPath(tree / "Rock/missing.mp3");
+    auto* message = w.window()->findChild<QMessageBox*>(QStringLiteral("cannotOpenMessage"));
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(message));
+    EXPECT_EQ(message->font(), w.window()->font());
+
+    // Through the window system, which drops the input a modal box blocks.
+    FileListBox& list = *w.ui.File1;
+    const QPoint entry =
+        list.viewport()->mapTo(w.window(), list.visualItemRect(list.item(0)).center());
+    QTest::mouseClick(w.window()->windowHandle(), Qt::LeftButton, {}, entry);
+
+    EXPECT_TRUE(message->isVisible());
+    EXPECT_EQ(w.ui.File1->ListIndex(), 0);
+    EXPECT_TRUE(w.ui.Text1->Text().startsWith(QStringLiteral("Results:\r\nx.mp3\r\n")))
+        << w.ui.Text1->Text().toStdString();
+}
+
 TEST(OpenPath, AFileAlreadySelectedIsAnalysedAfresh) {
     const Tree tree;
     const WindowInFolder w(tree / "start");

@@ -156,8 +156,8 @@ void Form1::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void ShowAboutWindow() {
-    Form1 about;
+void ShowAboutWindow(QWidget* owner) {
+    Form1 about(owner);
     about.exec();
 }
 

@@ -36,7 +36,8 @@ private:
     Label* lblVersion_ = nullptr;
 };
 
-// Loads the About window and shows it modally, with no owner; returns once it is closed.
-void ShowAboutWindow();
+// Loads the About window and shows it modally over its owner, which the window system then keeps
+// it above (a Wayland compositor places it only by its owner); returns once it is closed.
+void ShowAboutWindow(QWidget* owner);
 
 } // namespace quaverly

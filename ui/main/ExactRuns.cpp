@@ -1,26 +1,22 @@
 #include "ExactRuns.h"
 
-#include "ExactAnalysis.h"
-#include "ExactText.h"
-
 namespace quaverly {
 
-std::string ExactFileLines(const std::string& path, const Separators& separators) {
+ExactResult AnalyseExactly(const std::string& path, const std::atomic<bool>& stop) {
     ExactAnalysis analysis;
-    return ExactLines(analysis.analyse(path), separators);
+    return analysis.analyse(path, &stop);
 }
 
-std::string ExactTotalLine(const std::vector<std::string>& paths, const Separators& separators,
-                           const std::atomic<bool>& stop) {
+void AnalyseEachExactly(const std::vector<std::string>& paths, const std::atomic<bool>& stop,
+                        const std::function<void(std::size_t, const ExactResult&)>& analysed) {
     ExactAnalysis analysis; // one read buffer for every file
-    ExactTotals totals;
-    for (const std::string& path : paths) {
-        if (stop.load()) {
-            break;
+    for (std::size_t index = 0; index < paths.size() && !stop.load(); ++index) {
+        const ExactResult result = analysis.analyse(paths[index], &stop);
+        if (result.outcome == ExactOutcome::Stopped) {
+            return;
         }
-        totals.add(analysis.analyse(path));
+        analysed(index, result);
     }
-    return totals.Line(separators);
 }
 
 } // namespace quaverly

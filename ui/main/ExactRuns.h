@@ -1,23 +1,24 @@
 #pragma once
 
-#include "Formatting.h"
+#include "ExactAnalysis.h"
 
 #include <atomic>
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace quaverly {
 
-// The texts of the exact analysis the window shows on request. They read whole files, so they
-// run on a worker thread: nothing here touches a window.
+// The exact analysis the window runs on request. It reads whole files, so it runs on a worker
+// thread: nothing here touches a window. Once `stop` is set, the file being read ends at its
+// next block (as Stopped) and no further file is read.
 
-// The exact lines of one file, as the batch command's --exact prints them.
-[[nodiscard]] std::string ExactFileLines(const std::string& path, const Separators& separators);
+[[nodiscard]] ExactResult AnalyseExactly(const std::string& path, const std::atomic<bool>& stop);
 
-// The exact total line over the files, read one after another; stops between two files once
-// `stop` is set.
-[[nodiscard]] std::string ExactTotalLine(const std::vector<std::string>& paths,
-                                         const Separators& separators,
-                                         const std::atomic<bool>& stop);
+// Each file in list order, its result handed to `analysed` with its index as soon as it is
+// known; a file cut short by the stop is not handed over.
+void AnalyseEachExactly(const std::vector<std::string>& paths, const std::atomic<bool>& stop,
+                        const std::function<void(std::size_t, const ExactResult&)>& analysed);
 
 } // namespace quaverly

@@ -5,24 +5,20 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace quaverly {
 
-LinesBox::LinesBox(const QString& title, const QString& lines, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(title);
-    setFont(look::ControlFont());
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, look::kBackground);
-    setPalette(colours);
-    setAutoFillBackground(true);
-
+LinesBox::LinesBox(const QString& title, const QString& name, const QString& lines, QWidget* parent)
+    : FramedBox(title, parent), name_(name) {
     lines_ = new QLabel(this);
     lines_->setObjectName(QStringLiteral("lines"));
-    lines_->setTextFormat(Qt::PlainText); // a file name is never read as markup
+    lines_->setTextFormat(Qt::PlainText);
     lines_->setText(lines);
     lines_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long problem text wraps rather than widening the box past the screen.
+    lines_->setWordWrap(true);
+    lines_->setMaximumWidth(widestLine());
 
     auto* ok = new CommandButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
@@ -35,20 +31,15 @@ LinesBox::LinesBox(const QString& title, const QString& lines, QWidget* parent) 
     buttons->addWidget(ok);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(nameLine(name));
+    layout->addSpacing(fontMetrics().height());
     layout->addWidget(lines_);
     layout->addLayout(buttons);
     ok->setFocus();
 }
 
 QString LinesBox::text() const {
-    return lines_->text();
-}
-
-void LinesBox::paintEvent(QPaintEvent* event) {
-    QDialog::paintEvent(event);
-    QPainter painter(this);
-    painter.setPen(look::kEdgeBlue);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    return name_ + QStringLiteral("\n\n") + lines_->text();
 }
 
 } // namespace quaverly

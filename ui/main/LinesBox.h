@@ -1,25 +1,23 @@
 #pragma once
 
-#include <QDialog>
+#include "FramedBox.h"
 
 class QLabel;
 
 namespace quaverly {
 
-// A small box of the windows' look that shows lines of text, each on one line, and an OK
-// button; OK, Enter and Escape close it. It does not wait: the window stays in use.
-class LinesBox : public QDialog {
+// A box that names a file or folder and shows lines of text about it, and an OK button; OK,
+// Enter and Escape close it. It does not wait: the window stays in use.
+class LinesBox : public FramedBox {
     Q_OBJECT
 public:
-    LinesBox(const QString& title, const QString& lines, QWidget* parent);
+    LinesBox(const QString& title, const QString& name, const QString& lines, QWidget* parent);
 
+    // The whole name, an empty line and the lines.
     [[nodiscard]] QString text() const;
 
-protected:
-    // A border in the frame's blue, so that the box stands out from the window behind it.
-    void paintEvent(QPaintEvent* event) override;
-
 private:
+    QString name_;
     QLabel* lines_ = nullptr;
 };
 

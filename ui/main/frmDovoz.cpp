@@ -6,6 +6,8 @@
 #include "DriveListBox.h"
 #include "EventPump.h"
 #include "ExactRuns.h"
+#include "ExactText.h"
+#include "ExactTotalBox.h"
 #include "FileListBox.h"
 #include "FileReport.h"
 #include "FolderListing.h"
@@ -20,6 +22,7 @@
 #include "Look.h"
 #include "PathNames.h"
 #include "Pictures.h"
+#include "ProblemText.h"
 #include "ReadAhead.h"
 #include "ShownText.h"
 #include "SkinFrame.h"
@@ -100,13 +103,29 @@ std::optional<std::string> DroppedPath(const QMimeData* data) {
     return QByteArray::fromPercentEncoding(encoded).toStdString();
 }
 
-// Text without its last line end, as a message box shows it best.
-QString WithoutLastLineEnd(const std::string& text) {
-    QString shown = QString::fromStdString(text);
-    if (shown.endsWith(QLatin1Char('\n'))) {
-        shown.chop(1);
+// One file's result in an exact total's run, handed from the worker to the box.
+struct ExactStep {
+    std::size_t index = 0;
+    ExactResult result;
+};
+
+// The exact lines of a file and its problems, one "code: what" line each.
+QString ExactFileText(const ExactResult& result, const Separators& separators) {
+    QString text = QString::fromStdString(ExactLines(result, separators));
+    if (result.outcome == ExactOutcome::Stopped || result.outcome == ExactOutcome::CannotRead) {
+        return text.trimmed();
     }
-    return shown;
+    text += QLatin1Char('\n');
+    if (result.problems.empty()) {
+        return text + QObject::tr("No problems found.");
+    }
+    QStringList lines;
+    for (const Problem& problem : result.problems) {
+        const std::string_view code = ProblemCodeName(problem.code);
+        lines << QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())) +
+                     QStringLiteral(": ") + QString::fromStdString(ProblemText(problem));
+    }
+    return text + lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -210,20 +229,8 @@ void frmDovoz::createExactActions() {
     addAction(exactAnalysisAction_);
     addAction(exactTotalAction_);
 
-    exactFileRun_ = new QFutureWatcher<std::string>(this);
-    connect(exactFileRun_, &QFutureWatcherBase::finished, this, [this] {
-        exactAnalysisAction_->setEnabled(!reportedFile_.empty());
-        showExactBox("exactAnalysisMessage", tr("Exact analysis"),
-                     exactFileRun_->property("name").toString() + QStringLiteral("\n\n") +
-                         WithoutLastLineEnd(exactFileRun_->result()));
-    });
-    exactTotalRun_ = new QFutureWatcher<std::string>(this);
-    connect(exactTotalRun_, &QFutureWatcherBase::finished, this, [this] {
-        exactTotalAction_->setEnabled(true);
-        showExactBox("exactTotalMessage", tr("Exact total"),
-                     exactTotalRun_->property("folder").toString() + QStringLiteral("\n\n") +
-                         WithoutLastLineEnd(exactTotalRun_->result()));
-    });
+    exactFileRun_ = new QFutureWatcher<ExactResult>(this);
+    connect(exactFileRun_, &QFutureWatcherBase::finished, this, &frmDovoz::showExactFileBox);
 }
 
 void frmDovoz::setTabOrder() {
@@ -236,14 +243,21 @@ void frmDovoz::setTabOrder() {
 }
 
 frmDovoz::~frmDovoz() {
-    stopExactTotal_->store(true); // a total still running ends after its current file
+    stopExactRuns();
+}
+
+void frmDovoz::stopExactRuns() {
+    stopExactFile_->store(true);
+    if (!exactTotalBox_.isNull()) {
+        exactTotalBox_->stopRequest()->store(true);
+    }
 }
 
 void frmDovoz::OpenPath(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code error;
     // The status only: a path is never opened to find out what it is, so a pipe cannot block.
-    const fs::file_status status = fs::status(path, error);
+    const fs::file_status status = fs::status(PathOfName(path), error);
     const bool opened = !error && ((fs::is_directory(status) && openFolder(path)) ||
                                    (fs::is_regular_file(status) && openListedFile(path)));
     if (!opened) {
@@ -298,7 +312,7 @@ void frmDovoz::showReportMenu(const QPoint& at) {
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
     menu->addAction(exactAnalysisAction_);
-    menu->popup(Text1_->viewport()->mapToGlobal(at));
+    popUpMenu(menu, Text1_->viewport()->mapToGlobal(at));
 }
 
 void frmDovoz::showTotalsMenu(QWidget* label, const QPoint& at) {
@@ -306,7 +320,12 @@ void frmDovoz::showTotalsMenu(QWidget* label, const QPoint& at) {
     menu->setObjectName(QStringLiteral("totalsMenu"));
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(exactTotalAction_);
-    menu->popup(label->mapToGlobal(at));
+    popUpMenu(menu, label->mapToGlobal(at));
+}
+
+void frmDovoz::popUpMenu(QMenu* menu, const QPoint& at) {
+    menu->setFont(font()); // a menu is a window of its own: it would take the desktop's font
+    menu->popup(at);
 }
 
 void frmDovoz::analyseReportedFileExactly() {
@@ -315,29 +334,57 @@ void frmDovoz::analyseReportedFileExactly() {
     }
     exactAnalysisAction_->setEnabled(false); // one run at a time
     exactFileRun_->setProperty("name", reportedName_);
-    exactFileRun_->setFuture(QtConcurrent::run(ExactFileLines, reportedFile_, SystemSeparators()));
+    stopExactFile_ = std::make_shared<std::atomic<bool>>(false);
+    exactFileRun_->setFuture(QtConcurrent::run(
+        [path = reportedFile_, stop = stopExactFile_] { return AnalyseExactly(path, *stop); }));
+}
+
+void frmDovoz::showExactFileBox() {
+    exactAnalysisAction_->setEnabled(!reportedFile_.empty());
+    if (unloaded_) {
+        return; // stopped by the window's closing: nobody to tell
+    }
+    auto* box = new LinesBox(tr("Exact analysis"), exactFileRun_->property("name").toString(),
+                             ExactFileText(exactFileRun_->result(), SystemSeparators()), this);
+    box->setObjectName(QStringLiteral("exactAnalysisMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
 }
 
 void frmDovoz::totalFolderExactly() {
-    if (File1_->ListCount() == 0 || exactTotalRun_->isRunning()) {
+    if (File1_->ListCount() == 0 || (!exactTotalBox_.isNull() && exactTotalBox_->running())) {
         return;
     }
     std::vector<std::string> paths;
+    QStringList names;
     for (int i = 0; i < File1_->ListCount(); ++i) {
         paths.push_back(JoinFolderEntry(File1_->Path(), File1_->List(i)));
+        names << ShownText(File1_->List(i));
     }
-    exactTotalAction_->setEnabled(false);
-    exactTotalRun_->setProperty("folder", ShownText(File1_->Path()));
-    exactTotalRun_->setFuture(QtConcurrent::run(
-        [paths = std::move(paths), separators = SystemSeparators(), stop = stopExactTotal_] {
-            return ExactTotalLine(paths, separators, *stop);
-        }));
-}
-
-void frmDovoz::showExactBox(const char* name, const QString& title, const QString& text) {
-    auto* box = new LinesBox(title, text, this);
-    box->setObjectName(QString::fromLatin1(name));
+    auto* box = new ExactTotalBox(ShownText(File1_->Path()), names, SystemSeparators(), this);
+    box->setObjectName(QStringLiteral("exactTotalMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    exactTotalBox_ = box;
+    connect(box, &ExactTotalBox::fileChosen, this, [this, paths](int index) {
+        const std::string& path = paths[static_cast<std::size_t>(index)];
+        if (!openListedFile(path)) {
+            tellCannotOpen(ShownText(path));
+        }
+    });
+
+    // The watcher goes with the box; the run itself stops at the box's stop request.
+    auto* run = new QFutureWatcher<ExactStep>(box);
+    connect(run, &QFutureWatcherBase::resultReadyAt, box, [box, run](int at) {
+        const ExactStep step = run->resultAt(at);
+        box->add(step.index, step.result);
+    });
+    connect(run, &QFutureWatcherBase::finished, box, &ExactTotalBox::finish);
+    run->setFuture(QtConcurrent::run([paths = std::move(paths),
+                                      stop = box->stopRequest()](QPromise<ExactStep>& promise) {
+        AnalyseEachExactly(paths, *stop, [&promise](std::size_t index, const ExactResult& result) {
+            promise.addResult(ExactStep{index, result});
+        });
+    }));
     box->show();
 }
 
@@ -386,7 +433,7 @@ void frmDovoz::ShowFileInfo() {
 }
 
 void frmDovoz::Command1_Click() {
-    ShowAboutWindow();
+    ShowAboutWindow(this);
 }
 
 void frmDovoz::cmdAddTimes_Click() {
@@ -445,7 +492,9 @@ void frmDovoz::tellCannotOpen(const QString& what) {
     message->setObjectName(QStringLiteral("cannotOpenMessage"));
     message->setTextFormat(Qt::PlainText); // a name is never read as markup
     message->setAttribute(Qt::WA_DeleteOnClose);
-    message->open();
+    message->setFont(font());
+    message->setWindowModality(Qt::NonModal); // the lists stay usable while it shows
+    message->show();
 }
 
 void frmDovoz::TitleStrip_MouseDown(int button, int /*shift*/, float /*x*/, float /*y*/) {
@@ -456,6 +505,7 @@ void frmDovoz::TitleStrip_MouseDown(int button, int /*shift*/, float /*x*/, floa
 
 void frmDovoz::closeEvent(QCloseEvent* event) {
     unloaded_ = true;
+    stopExactRuns(); // no file is read on after the window has gone
     UnloadAllWindows();
     event->accept();
 }

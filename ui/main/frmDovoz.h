@@ -1,17 +1,21 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <atomic>
 #include <memory>
 #include <string>
 
 class QAction;
+class QMenu;
 class QPushButton;
 class QLineEdit;
 template <typename T> class QFutureWatcher;
 
 namespace quaverly {
 
+struct ExactResult;
+class ExactTotalBox;
 class DirListBox;
 class DriveListBox;
 class FileListBox;
@@ -65,7 +69,9 @@ private:
     void showTotalsMenu(QWidget* label, const QPoint& at);
     void analyseReportedFileExactly();
     void totalFolderExactly();
-    void showExactBox(const char* name, const QString& title, const QString& text);
+    void showExactFileBox();
+    void stopExactRuns();
+    void popUpMenu(QMenu* menu, const QPoint& at);
 
     DriveListBox* Drive1_ = nullptr;
     DirListBox* Dir1_ = nullptr;
@@ -80,14 +86,15 @@ private:
     bool unloaded_ = false;
 
     // The exact analysis, on request: of the file whose report is shown, and of every listed
-    // file. Each runs on a worker thread; its box shows once it is done.
+    // file. Each runs on a worker thread. The file's box shows once it is done; the total's box
+    // at once, and it follows its run. Closing the window stops both.
     QAction* exactAnalysisAction_ = nullptr;
     QAction* exactTotalAction_ = nullptr;
     std::string reportedFile_; // the native path of the file whose report is shown
     QString reportedName_;
-    QFutureWatcher<std::string>* exactFileRun_ = nullptr;
-    QFutureWatcher<std::string>* exactTotalRun_ = nullptr;
-    std::shared_ptr<std::atomic<bool>> stopExactTotal_ = std::make_shared<std::atomic<bool>>(false);
+    QFutureWatcher<ExactResult>* exactFileRun_ = nullptr;
+    std::shared_ptr<std::atomic<bool>> stopExactFile_ = std::make_shared<std::atomic<bool>>(false);
+    QPointer<ExactTotalBox> exactTotalBox_;
 };
 
 } // namespace quaverly

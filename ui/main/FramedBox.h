@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+
+namespace quaverly {
+
+// The look every box of the main window shares: the window's font and background, a border in
+// the frame's blue, and a width no larger than the screen it opens on.
+class FramedBox : public QDialog {
+    Q_OBJECT
+public:
+    FramedBox(const QString& title, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+    // The widest a line of the box may be on its screen, inside its margins.
+    [[nodiscard]] int widestLine() const;
+
+    // A name on one line, elided in the middle where it is too wide; the whole name in its
+    // tooltip.
+    [[nodiscard]] QLabel* nameLine(const QString& name);
+};
+
+} // namespace quaverly
