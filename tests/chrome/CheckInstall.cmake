@@ -59,7 +59,7 @@ endif()
 
 require_lines("${DATADIR}/applications/${APP_ID}.desktop"
   "[Desktop Entry]" "Type=Application" "Name=Quaverly" "Comment=Retrieve MP3 info"
-  "Exec=quaverly %f" "Icon=${APP_ID}" "MimeType=audio/mpeg,inode/directory,")
+  "Exec=quaverly %f" "Icon=${APP_ID}" "MimeType=audio/mpeg," "StartupWMClass=Quaverly")
 
 set(metainfo "${DATADIR}/metainfo/${APP_ID}.metainfo.xml")
 require_file("${metainfo}")
