@@ -1,5 +1,7 @@
 #include "FileFormats.h"
 
+#include "Findings.h"
+
 #include <algorithm>
 #include <string_view>
 

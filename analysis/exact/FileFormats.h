@@ -1,7 +1,6 @@
 #pragma once
 
-#include "ExactAnalysis.h"
-#include "Findings.h"
+#include "ExactResult.h"
 #include "ReadWindow.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExactAnalysis.h"
+#include "ExactResult.h"
 
 #include <cstdint>
 #include <optional>
