@@ -34,6 +34,14 @@ enum class ProblemCode {
     Container,        // MPEG audio inside the container `what`
 };
 
+inline constexpr ProblemCode kProblemCodes[] = {
+    ProblemCode::Truncated,      ProblemCode::JunkBeforeAudio, ProblemCode::JunkInAudio,
+    ProblemCode::JunkAfterAudio, ProblemCode::CountMismatch,   ProblemCode::VbrWithoutHeader,
+    ProblemCode::SeveralStreams, ProblemCode::TagInAudio,      ProblemCode::TagSizeWrong,
+    ProblemCode::CrcMismatch,    ProblemCode::ReservedField,   ProblemCode::NoAudio,
+    ProblemCode::NotMpeg,        ProblemCode::Container,
+};
+
 struct Problem {
     ProblemCode code = ProblemCode::NoAudio;
     std::int64_t offset = 0; // the first byte concerned
