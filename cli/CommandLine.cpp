@@ -17,7 +17,8 @@ constexpr const char* kExitStatuses =
     "  0  every file was analysed (with --estimate: every report's verdict was True)\n"
     "  1  a file or folder could not be analysed; standard error says which and why\n"
     "  2  a usage error, or the list of --files-from cannot be read\n"
-    "  3  the output cannot be written\n";
+    "  3  the output cannot be written\n"
+    "  4  with --check: every file was analysed, and some have problems\n";
 
 // Latin-1 maps every byte to one character and back, so paths keep their bytes through the
 // parser; options are ASCII and parse as they are.
@@ -83,6 +84,11 @@ ParseResult ParseCommandLine(int argc, char** argv) {
         QStringLiteral("Leave the exact analysis out: only the report, whose length is the "
                        "window's estimate from the first 4096 bytes, and the exit status "
                        "follows the report's verdict."));
+    const QCommandLineOption check(
+        QStringLiteral("check"),
+        QStringLiteral("Print only the files that have problems (truncated, junk, a wrong frame "
+                       "count...), one line each with their codes, and how many there are. The "
+                       "exit status says whether any has: 4 (see the manual page for the codes)."));
     const QCommandLineOption filesFrom(
         QStringLiteral("files-from"),
         QStringLiteral("Also read paths from FILE, one per line (- for standard input)."),
@@ -100,7 +106,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
             .arg(kDefaultJobs),
         QStringLiteral("N"));
     parser.addOptions(
-        {json, csv, totals, recursive, exact, estimate, jobs, filesFrom, nullSeparated});
+        {json, csv, totals, recursive, exact, estimate, check, jobs, filesFrom, nullSeparated});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("A file or a folder."),
@@ -132,6 +138,13 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     if (parser.isSet(exact) && parser.isSet(estimate)) {
         return UsageError("--exact and --estimate cannot be given together");
     }
+    for (const auto& [other, name] :
+         {std::pair{&json, "--json"}, std::pair{&csv, "--csv"}, std::pair{&totals, "--totals"},
+          std::pair{&estimate, "--estimate"}}) {
+        if (parser.isSet(check) && parser.isSet(*other)) {
+            return UsageError(std::string("--check and ") + name + " cannot be given together");
+        }
+    }
     if (parser.isSet(nullSeparated) && !parser.isSet(filesFrom)) {
         return UsageError("--null needs --files-from");
     }
@@ -151,6 +164,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     result.options.totals = parser.isSet(totals);
     result.options.recursive = parser.isSet(recursive);
     result.options.exact = !parser.isSet(estimate);
+    result.options.check = parser.isSet(check);
     result.options.nullSeparated = parser.isSet(nullSeparated);
     if (parser.isSet(jobs)) {
         const std::optional<std::size_t> count = JobCount(parser.value(jobs));

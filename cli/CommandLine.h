@@ -19,6 +19,7 @@ struct Options {
     bool totals = false;
     bool recursive = false;
     bool exact = true;                    // the standards-exact analysis; off with --estimate
+    bool check = false;                   // only the files with problems, and their codes
     std::optional<std::string> filesFrom; // a file of paths, "-" for standard input
     bool nullSeparated = false;           // the paths of filesFrom end in NUL, not a line end
     std::size_t jobs = kDefaultJobs;      // files analysed at once

@@ -2,6 +2,7 @@
 
 #include "JsonRecord.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
 #include <QVariant>
 #include <array>
@@ -47,6 +48,16 @@ std::string NumberText(const QJsonValue& value) {
     return {text.data(), written.ptr};
 }
 
+// A list of problems, as their codes joined by ";".
+std::string Codes(const QJsonArray& problems) {
+    std::string codes;
+    for (const QJsonValue& problem : problems) {
+        codes += (codes.empty() ? "" : ";") +
+                 problem.toObject().value(QStringLiteral("code")).toString().toStdString();
+    }
+    return codes;
+}
+
 std::string FieldText(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::Bool:
@@ -55,6 +66,8 @@ std::string FieldText(const QJsonValue& value) {
         return NumberText(value);
     case QJsonValue::String:
         return CsvField(value.toString().toStdString());
+    case QJsonValue::Array:
+        return CsvField(Codes(value.toArray()));
     default:
         return {};
     }

@@ -1,9 +1,11 @@
 #include "JsonRecord.h"
 
 #include "HeaderBits.h"
+#include "ProblemText.h"
 #include "ShownText.h"
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QString>
 
 namespace quaverly::cli {
@@ -86,9 +88,34 @@ QJsonObject TotalsRecord(const FolderTotals& totals, const std::string& timeText
     };
 }
 
-QJsonObject ExactRecord(const ExactResult& result) {
+QJsonObject ProblemRecord(const Problem& problem) {
     QJsonObject record{
-        {QStringLiteral("outcome"), QString::fromLatin1(OutcomeKey(result.outcome))}};
+        {QStringLiteral("code"), Text(ProblemCodeName(problem.code))},
+        {QStringLiteral("text"), Text(ProblemText(problem))},
+        {QStringLiteral("offset"), static_cast<qint64>(problem.offset)},
+        {QStringLiteral("count"), static_cast<qint64>(problem.count)},
+        {QStringLiteral("bytes"), static_cast<qint64>(problem.bytes)},
+        {QStringLiteral("expected"), static_cast<qint64>(problem.expected)},
+        {QStringLiteral("found"), static_cast<qint64>(problem.found)},
+    };
+    if (!problem.what.empty()) {
+        record.insert(QStringLiteral("what"), Text(problem.what));
+    }
+    if (!problem.unit.empty()) {
+        record.insert(QStringLiteral("unit"), Text(problem.unit));
+    }
+    return record;
+}
+
+QJsonObject ExactRecord(const ExactResult& result) {
+    QJsonArray problems;
+    for (const Problem& problem : result.problems) {
+        problems.append(ProblemRecord(problem));
+    }
+    QJsonObject record{
+        {QStringLiteral("outcome"), QString::fromLatin1(OutcomeKey(result.outcome))},
+        {QStringLiteral("problems"), problems},
+    };
     if (result.outcome != ExactOutcome::Measured) {
         return record;
     }
@@ -124,6 +151,7 @@ QJsonObject ExactTotalsRecord(const ExactTotals& totals) {
         {QStringLiteral("milliseconds"), static_cast<qint64>(totals.milliseconds())},
         {QStringLiteral("measuredFiles"), static_cast<qint64>(totals.measuredFiles())},
         {QStringLiteral("files"), static_cast<qint64>(totals.files())},
+        {QStringLiteral("filesWithProblems"), static_cast<qint64>(totals.filesWithProblems())},
     };
 }
 

@@ -21,8 +21,8 @@ namespace quaverly::cli {
 [[nodiscard]] QJsonObject TotalsRecord(const FolderTotals& totals, const std::string& timeText,
                                        const std::string& sizeText);
 
-// The exact figures of one file, under the record's own "exact" key; a file that was not
-// measured gives only its "outcome".
+// The exact figures of one file, under the record's own "exact" key: always its "outcome" and
+// "problems" (each with its code, text, offset and counts), the rest when it was measured.
 [[nodiscard]] QJsonObject ExactRecord(const ExactResult& result);
 
 // The exact total of a totals run, under the totals record's "exact" key.
@@ -79,11 +79,12 @@ inline constexpr std::string_view kExactColumns[] = {
     "gapless.encoderPadding",
     "gapless.samples",
     "gapless.milliseconds",
+    "problems",
 };
 inline constexpr std::string_view kReasonColumns[] = {"code", "text"};
 inline constexpr std::string_view kTotalsColumns[] = {"TotalSeconds", "TotalBytes", "lblTimeTotal",
                                                       "lblSize"};
-inline constexpr std::string_view kExactTotalsColumns[] = {"milliseconds", "measuredFiles",
-                                                           "files"};
+inline constexpr std::string_view kExactTotalsColumns[] = {"milliseconds", "measuredFiles", "files",
+                                                           "filesWithProblems"};
 
 } // namespace quaverly::cli

@@ -12,6 +12,7 @@
 #include "HeaderBits.h"
 #include "JsonRecord.h"
 #include "PathList.h"
+#include "ProblemText.h"
 #include "ShownName.h"
 #include "clsMP3time.h"
 
@@ -70,8 +71,20 @@ void PrintFileText(std::ostream& out, const clsMP3time& analyser, bool verdict,
     }
     if (exact) {
         out << ExactLines(*exact, separators);
+        if (exact->outcome != ExactOutcome::CannotRead) {
+            out << ProblemLines(exact->problems);
+        }
     }
     out << '\n';
+}
+
+// "NAME: truncated, junk-in-audio"
+std::string CheckLine(const std::string& file, const std::vector<Problem>& problems) {
+    std::string line = ShownName(file) + ":";
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        line += (i == 0 ? " " : ", ") + std::string(ProblemCodeName(problems[i].code));
+    }
+    return line + "\n";
 }
 
 std::string StreamText(std::uint8_t versionBits, std::uint8_t layerBits, std::int32_t rate) {
@@ -167,7 +180,11 @@ int RunReport(const Options& options, const Separators& separators, const Stream
             WarnIfTheAnalysesDisagree(messages, analyser, *exact);
         }
 
-        if (json || csv) {
+        if (options.check) {
+            if (exact && !exact->problems.empty()) {
+                streams.out << CheckLine(file, exact->problems);
+            }
+        } else if (json || csv) {
             QJsonObject record = FileRecord(analyser, verdict);
             if (exact) {
                 record.insert(QStringLiteral("exact"), ExactRecord(*exact));
@@ -208,7 +225,7 @@ int RunReport(const Options& options, const Separators& separators, const Stream
         } else {
             streams.out << timeText << '\n' << sizeText << '\n';
             if (options.exact) {
-                streams.out << exactTotals.Line(separators);
+                streams.out << exactTotals.Line(separators) << exactTotals.ProblemsLine();
             }
         }
         if (failed > 0) {
@@ -216,11 +233,18 @@ int RunReport(const Options& options, const Separators& separators, const Stream
                          " files could not be counted");
         }
     }
+    if (options.check) {
+        streams.out << exactTotals.filesWithProblems() << " of " << total
+                    << (total == 1 ? " file has" : " files have") << " problems\n";
+    }
     streams.out.flush();
     if (!streams.out) {
         return kExitOutputFailed;
     }
-    return failed == 0 && collection.unreadableFolders.empty() ? kExitSuccess : kExitSomeFailed;
+    if (failed > 0 || !collection.unreadableFolders.empty()) {
+        return kExitSomeFailed;
+    }
+    return options.check && exactTotals.filesWithProblems() > 0 ? kExitProblemsFound : kExitSuccess;
 }
 
 } // namespace quaverly::cli

@@ -89,10 +89,16 @@ std::string ExactLines(const ExactResult& result, const Separators& separators) 
 
 void ExactTotals::add(const ExactResult& result) {
     ++files_;
+    filesWithProblems_ += result.problems.empty() ? 0 : 1;
     if (result.outcome == ExactOutcome::Measured) {
         ++measured_;
         milliseconds_ += result.milliseconds;
     }
+}
+
+std::string ExactTotals::ProblemsLine() const {
+    return "Files with problems: " + std::to_string(filesWithProblems_) + " of " +
+           std::to_string(files_) + "\n";
 }
 
 std::string ExactTotals::Line(const Separators& separators) const {

@@ -26,11 +26,16 @@ public:
     [[nodiscard]] std::int64_t milliseconds() const { return milliseconds_; }
     [[nodiscard]] std::int64_t measuredFiles() const { return measured_; }
     [[nodiscard]] std::int64_t files() const { return files_; }
+    [[nodiscard]] std::int64_t filesWithProblems() const { return filesWithProblems_; }
+
+    // "Files with problems: 2 of 13", with "\n".
+    [[nodiscard]] std::string ProblemsLine() const;
 
 private:
     std::int64_t milliseconds_ = 0;
     std::int64_t measured_ = 0;
     std::int64_t files_ = 0;
+    std::int64_t filesWithProblems_ = 0;
 };
 
 } // namespace quaverly

@@ -9,6 +9,9 @@
 
 namespace quaverly::exact {
 
+// The size of one read of the file, and of each read window.
+constexpr std::size_t kBlockSize = 64 * 1024;
+
 // The file as the read windows see it: one call per block, and none once the caller has asked
 // the analysis to stop, so that a stop takes effect within one block of any file.
 class BlockSource {

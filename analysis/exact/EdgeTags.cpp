@@ -7,8 +7,10 @@ namespace quaverly::exact {
 namespace {
 
 constexpr std::int64_t kId3v1Size = 128;
+constexpr std::uint8_t kId3v2FooterFlag = 0x10; // flags: abcd0000, d = footer present
 constexpr std::size_t kApeFooterSize = 32;
 constexpr std::uint32_t kApeHasHeader = 0x80000000U;
+constexpr std::uint32_t kApeIsHeader = 0x20000000U;
 constexpr std::string_view kLyricsBegin = "LYRICSBEGIN";
 constexpr std::string_view kLyrics1End = "LYRICSEND";
 constexpr std::string_view kLyrics2End = "LYRICS200";
@@ -119,21 +121,56 @@ std::optional<std::int64_t> Id3v2TagSize(Bytes bytes) {
     if (!size) {
         return std::nullopt;
     }
-    const bool hasFooter = (bytes[5] & 0x10) != 0; // flags: abcd0000, d = footer present
+    const bool hasFooter = (bytes[5] & kId3v2FooterFlag) != 0;
     return static_cast<std::int64_t>(kId3v2HeaderSize) * (hasFooter ? 2 : 1) + *size;
 }
 
-std::int64_t SkipLeadingTags(Window& window, std::int64_t end) {
-    std::int64_t offset = 0;
+std::optional<std::int64_t> Id3v2TagSizeAt(Window& window, std::int64_t offset) {
+    const Bytes header = window.at(offset, kId3v2HeaderSize);
+    const auto size = Id3v2TagSize(header);
+    if (!size || (header[5] & kId3v2FooterFlag) == 0) {
+        return size;
+    }
+    // Where there is no room for the footer, the size is impossible whether it was written or not.
+    const std::int64_t withoutFooter = *size - static_cast<std::int64_t>(kId3v2HeaderSize);
+    const Bytes footer = window.at(offset + withoutFooter, kId3v2HeaderSize);
+    return footer.empty() || StartsWith(footer, "3DI") ? *size : withoutFooter;
+}
+
+std::int64_t InAudioTagSize(Window& window, std::int64_t offset, std::int64_t end) {
+    const std::int64_t room = end - offset;
+    if (const auto id3v2 = Id3v2TagSizeAt(window, offset); id3v2 && *id3v2 <= room) {
+        return *id3v2;
+    }
+    // header: "APETAGEX", version, size (items and footer), item count, flags (LE 32-bit)
+    if (const Bytes ape = window.at(offset, kApeFooterSize); StartsWith(ape, "APETAGEX")) {
+        const std::int64_t size =
+            LittleEndian32(ape.subspan(12)) + static_cast<std::int64_t>(kApeFooterSize);
+        const bool isHeader = (LittleEndian32(ape.subspan(20)) & kApeIsHeader) != 0;
+        return isHeader && size <= room ? size : 0;
+    }
+    if (room >= kId3v1Size && StartsWith(window.at(offset, 3), "TAG")) {
+        return kId3v1Size;
+    }
+    return 0;
+}
+
+LeadingTags SkipLeadingTags(Window& window, std::int64_t end) {
+    LeadingTags tags;
     for (;;) {
-        const auto size = Id3v2TagSize(window.at(offset, kId3v2HeaderSize));
+        const std::int64_t offset = tags.audioStart;
+        const auto size = Id3v2TagSizeAt(window, offset);
         if (!size) {
-            return offset;
+            return tags;
         }
+        tags.lastTag = offset;
+        tags.lastTagSize = *size;
         if (*size > end - offset) {
-            return offset + static_cast<std::int64_t>(kId3v2HeaderSize);
+            tags.sizeImpossible = true;
+            tags.audioStart = offset + static_cast<std::int64_t>(kId3v2HeaderSize);
+            return tags;
         }
-        offset += *size;
+        tags.audioStart = offset + *size;
     }
 }
 

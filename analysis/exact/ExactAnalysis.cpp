@@ -2,9 +2,12 @@
 
 #include "BlockSource.h"
 #include "EdgeTags.h"
+#include "FileFormats.h"
+#include "Findings.h"
 #include "FrameHeader.h"
 #include "FrameWalk.h"
 #include "InputFile.h"
+#include "LeadingGap.h"
 #include "ReadWindow.h"
 #include "Rounding.h"
 #include "TagFrames.h"
@@ -47,32 +50,114 @@ bool Trusted(const TagFrame& tag, const Located& tagFrame, const Located& firstA
     return *tag.frames * shortest <= audio && audio <= *tag.frames * longest;
 }
 
+// A tag frame's count or byte count that the audio walked does not bear out. Writers count the
+// bytes with or without the tag frame.
+std::optional<Problem> CountMismatch(const TagFrame& tag, const Located& tagFrame,
+                                     const Walked& walked, std::int64_t end) {
+    Problem problem = ProblemAt(ProblemCode::CountMismatch, tagFrame.offset);
+    problem.what = FrameCountSourceName(tag.source);
+    if (tag.frames && *tag.frames != walked.frames) {
+        problem.expected = *tag.frames;
+        problem.found = walked.frames;
+        problem.unit = "frames";
+        return problem;
+    }
+    const std::int64_t withTagFrame = end - tagFrame.offset;
+    if (tag.bytes && *tag.bytes != withTagFrame &&
+        (!walked.firstAudio || *tag.bytes != end - walked.firstAudio->offset)) {
+        problem.expected = *tag.bytes;
+        problem.found = withTagFrame;
+        problem.unit = "bytes";
+        return problem;
+    }
+    return std::nullopt;
+}
+
+// The first confirmed frame, and the tag frame when it is one. A false sync in junk before
+// the audio can be confirmed by the tag frame right after it: the tag frame then starts the
+// stream, and the false frame is junk.
+struct StreamStart {
+    Located first;
+    std::optional<TagFrame> tag;
+};
+std::optional<StreamStart> FindStreamStart(FrameSearch& search, std::int64_t start) {
+    const auto first = search.find(start);
+    if (!first) {
+        return std::nullopt;
+    }
+    StreamStart found{*first, ReadTagFrame(search.window(), *first)};
+    const std::int64_t after = first->offset + first->length;
+    if (!found.tag && after < search.end()) {
+        if (const auto next = search.find(after); next && next->offset == after) {
+            if (auto tag = ReadTagFrame(search.window(), *next)) {
+                found = {*next, std::move(tag)};
+            }
+        }
+    }
+    return found;
+}
+
+// Where the audio lies, and what the first bytes say the file is.
+struct AudioRange {
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    LeadingTags leading;
+    std::optional<OtherFormat> other;
+};
+
 ExactResult Measure(BlockSource& file, std::int64_t length, std::vector<std::uint8_t>& storage,
                     std::vector<std::uint8_t>& tailStorage) {
     ExactResult result;
     result.outcome = ExactOutcome::NoAudio;
-    Window window(file, storage, length);
-    const std::int64_t start = SkipLeadingTags(window, length);
-    if (start >= length) {
+    Findings findings;
+    const auto done = [&result, &findings](bool countGivenByXingOrVbri) {
+        result.problems = findings.problems(result, countGivenByXingOrVbri);
         return result;
+    };
+    Window window(file, storage, length);
+    AudioRange range;
+    range.leading = SkipLeadingTags(window, length);
+    range.start = range.leading.audioStart;
+    if (range.start >= length) {
+        return done(false);
     }
-    TailWindow tail(file, tailStorage);
-    const std::int64_t end = AudioEnd(tail, start, length);
+    range.other = RecogniseOtherFormat(window, range.start, length);
+    if (range.other) {
+        findings.format = range.other->problem;
+        if (!range.other->audioStart) {
+            return done(false);
+        }
+        range.start = *range.other->audioStart;
+        range.end = range.other->audioEnd;
+    } else {
+        TailWindow tail(file, tailStorage);
+        range.end = AudioEnd(tail, range.start, length);
+    }
+    const std::int64_t end = range.end;
     window.limitTo(end);
     FrameSearch search(window, end);
-    const auto first = search.find(start);
-    if (!first) {
-        return result;
+    const auto streamStart = FindStreamStart(search, range.start);
+    if (!streamStart) {
+        return done(false);
     }
+    const Located& first = streamStart->first;
+    const std::optional<TagFrame>& tag = streamStart->tag;
+    ExamineLeadingGap(window, range.other ? LeadingTags{} : range.leading, range.start, first,
+                      search.takeSkippedTags(), findings);
 
     // A tag frame holds no audio: the stream starts with the frame after it.
-    const auto tag = ReadTagFrame(window, *first);
-    const auto firstAudio = tag ? search.find(first->offset + first->length) : first;
+    const auto firstAudio = tag ? search.find(first.offset + first.length) : first;
     if (!firstAudio) {
-        return result;
+        return done(false);
     }
     Walked walked;
-    if (tag && Trusted(*tag, *first, *firstAudio, end)) {
+    if (tag && Trusted(*tag, first, *firstAudio, end)) {
+        // Protected frames are walked all the same, for their CRCs; the count stays the tag's.
+        if (firstAudio->frame.crc) {
+            static_cast<void>(WalkFrames(search, *firstAudio, findings));
+        } else if (firstAudio->frame.emphasisBits == kReservedEmphasis) {
+            findings.reservedEmphasis.add(firstAudio->offset);
+        }
         walked.firstAudio = firstAudio;
         walked.frames = *tag->frames;
         walked.samples = walked.frames * SamplesPerFrame(firstAudio->frame);
@@ -81,10 +166,14 @@ ExactResult Measure(BlockSource& file, std::int64_t length, std::vector<std::uin
         walked.kinds.set(StreamKind(firstAudio->frame));
         result.source = tag->source;
     } else {
-        walked = WalkFrames(search, *firstAudio);
+        walked = WalkFrames(search, *firstAudio, findings);
+        if (tag) {
+            findings.countMismatch = CountMismatch(*tag, first, walked, end);
+        }
     }
+    const bool countGivenByXingOrVbri = tag && tag->frames && tag->source != FrameCountSource::Info;
     if (walked.frames == 0 || !walked.firstAudio) {
-        return result;
+        return done(countGivenByXingOrVbri);
     }
 
     const FrameHeader& stream = walked.firstAudio->frame;
@@ -102,16 +191,19 @@ ExactResult Measure(BlockSource& file, std::int64_t length, std::vector<std::uin
     result.streams = static_cast<std::int32_t>(walked.kinds.count());
     result.milliseconds = ScaleRounded(walked.ticks, 1000, kTicksPerSecond);
     result.averageBitRate = ScaleRounded(walked.frameBytes * 8, kTicksPerSecond, walked.ticks);
-    if (tag && tag->gapless && tag->frames == walked.frames && result.streams == 1) {
+    const std::int64_t trimmed =
+        tag && tag->gapless ? tag->gapless->encoderDelay + tag->gapless->encoderPadding : 0;
+    // Delay and padding longer than the audio are no gapless length at all.
+    if (tag && tag->gapless && tag->frames == walked.frames && result.streams == 1 &&
+        trimmed <= result.samples) {
         GaplessLength gapless = *tag->gapless;
-        gapless.samples = std::max<std::int64_t>(
-            result.samples - gapless.encoderDelay - gapless.encoderPadding, 0);
+        gapless.samples = result.samples - trimmed;
         gapless.milliseconds = ScaleRounded(gapless.samples, 1000, stream.sampleRate);
         result.gapless = gapless;
     }
     // Written last: only a complete result says Measured.
     result.outcome = ExactOutcome::Measured;
-    return result;
+    return done(countGivenByXingOrVbri);
 }
 
 } // namespace
@@ -137,54 +229,6 @@ ExactResult ExactAnalysis::analyse(const std::string& path, const std::atomic<bo
     } catch (...) {
         return {}; // nothing escapes: the outcome says the file could not be read
     }
-}
-
-std::string_view FrameCountSourceName(FrameCountSource source) {
-    switch (source) {
-    case FrameCountSource::Xing:
-        return "Xing";
-    case FrameCountSource::Info:
-        return "Info";
-    case FrameCountSource::Vbri:
-        return "VBRI";
-    case FrameCountSource::EveryFrame:
-        break;
-    }
-    return "every frame";
-}
-
-std::string_view ProblemCodeName(ProblemCode code) {
-    switch (code) {
-    case ProblemCode::Truncated:
-        return "truncated";
-    case ProblemCode::JunkBeforeAudio:
-        return "junk-before-audio";
-    case ProblemCode::JunkInAudio:
-        return "junk-in-audio";
-    case ProblemCode::JunkAfterAudio:
-        return "junk-after-audio";
-    case ProblemCode::CountMismatch:
-        return "count-mismatch";
-    case ProblemCode::VbrWithoutHeader:
-        return "vbr-without-header";
-    case ProblemCode::SeveralStreams:
-        return "several-streams";
-    case ProblemCode::TagInAudio:
-        return "tag-in-audio";
-    case ProblemCode::TagSizeWrong:
-        return "tag-size-wrong";
-    case ProblemCode::CrcMismatch:
-        return "crc-mismatch";
-    case ProblemCode::ReservedField:
-        return "reserved-field";
-    case ProblemCode::NoAudio:
-        return "no-audio";
-    case ProblemCode::NotMpeg:
-        return "not-mpeg";
-    case ProblemCode::Container:
-        break;
-    }
-    return "container";
 }
 
 } // namespace quaverly

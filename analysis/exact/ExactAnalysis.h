@@ -1,99 +1,15 @@
 #pragma once
 
+#include "BlockSource.h"
+#include "ExactResult.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace quaverly {
-
-enum class ExactOutcome {
-    Measured,   // at least one audio frame was found and counted
-    CannotRead, // the file could not be opened or read as a regular file
-    NoAudio,    // readable, but no confirmed MPEG audio frame in it
-    Stopped,    // the caller asked the analysis to stop before it was done
-};
-
-// What is wrong with a file, as the analysis met it. A clean file has none.
-enum class ProblemCode {
-    Truncated,        // the stream ends inside a frame; `bytes` are missing
-    JunkBeforeAudio,  // `bytes` of neither tag nor audio before the first frame
-    JunkInAudio,      // `count` gaps of `bytes` in all between frames, the first at `offset`
-    JunkAfterAudio,   // `bytes` after the last frame, before the tags that end the file
-    CountMismatch,    // the tag frame's `expected` frames (or bytes, see `what`); the audio `found`
-    VbrWithoutHeader, // the bit rate varies and no tag frame gives the count
-    SeveralStreams,   // `count` streams; the second starts at `offset`
-    TagInAudio,       // `count` tags between frames, the first at `offset`
-    TagSizeWrong,     // the tag at `offset` declares `expected` bytes where `found` would land
-    CrcMismatch,      // `count` of `found` protected frames fail their CRC, the first at `offset`
-    ReservedField,    // `count` frames hold the reserved value of the field `what`
-    NoAudio,          // no whole MPEG audio frame
-    NotMpeg,          // another format, `what` names it
-    Container,        // MPEG audio inside the container `what`
-};
-
-struct Problem {
-    ProblemCode code = ProblemCode::NoAudio;
-    std::int64_t offset = 0; // the first byte concerned
-    std::int64_t count = 0;
-    std::int64_t bytes = 0;
-    std::int64_t expected = 0;
-    std::int64_t found = 0;
-    std::string_view what; // static text: a format, a container, a field or a tag frame's name
-    std::string_view unit; // count-mismatch: "frames" or "bytes"
-};
-
-// Where the frame count came from.
-enum class FrameCountSource {
-    Xing,       // the "Xing" frame of a VBR file
-    Info,       // the "Info" frame that LAME writes into a CBR file
-    Vbri,       // the "VBRI" frame of the Fraunhofer encoder
-    EveryFrame, // no count in a tag frame, or one the file disagrees with: every frame was walked
-};
-
-// From a LAME tag: the samples the encoder added before and after the input. Given only where
-// it is defined: the tag frame's count agrees with the frames found, in one stream.
-struct GaplessLength {
-    std::int32_t encoderDelay = 0;
-    std::int32_t encoderPadding = 0;
-    // samples - delay - padding. The decoder delay (529 samples for Layer III) is not added:
-    // it moves both ends of the output by the same amount and leaves the count unchanged.
-    std::int64_t samples = 0;
-    std::int64_t milliseconds = 0; // rounded like ExactResult::milliseconds
-};
-
-struct ExactResult {
-    ExactOutcome outcome = ExactOutcome::CannotRead;
-
-    // The stream, as its first audio frame gives it (coded header fields). A file may hold
-    // more than one: see `streams`.
-    std::uint8_t versionBits = 0; // 3 MPEG-1, 2 MPEG-2, 0 MPEG-2.5
-    std::uint8_t layerBits = 0;   // 3 Layer I, 2 Layer II, 1 Layer III
-    std::int32_t sampleRate = 0;  // Hz
-    std::int32_t samplesPerFrame = 0;
-    bool freeFormat = false;
-
-    FrameCountSource source = FrameCountSource::EveryFrame;
-    std::int64_t firstFrameOffset = 0; // the first audio frame; a Xing/Info/VBRI frame is not one
-    std::int64_t audioEnd = 0;         // where the audio range ends, before any tag at the end
-    std::int64_t audioBytes = 0;       // from the first audio frame to the audio range's end
-    // The audio frames' own bytes: no junk, no tag frame (with a trusted count: audioBytes).
-    std::int64_t frameBytes = 0;
-
-    std::int64_t frames = 0;
-    std::int64_t samples = 0;        // every frame's samples, each at its own stream's rate
-    std::int64_t milliseconds = 0;   // the sum of every frame's play time, to the nearest, half up
-    std::int64_t averageBitRate = 0; // bit/s: frameBytes * 8 / seconds, to the nearest, half up
-    // Streams of different version, layer, sampling rate or channel count; 1 in most files.
-    std::int32_t streams = 0;
-    std::optional<GaplessLength> gapless;
-
-    // In the order of the codes; empty for a clean file and for one that cannot be read.
-    std::vector<Problem> problems;
-};
 
 // A standards-exact second analysis: skips ID3v2 tags wherever the audio search meets them and
 // ID3v1, APE, Lyrics3 and appended ID3v2 tags at the end, confirms a frame header by the next
@@ -102,7 +18,7 @@ struct ExactResult {
 // it keeps its read buffers.
 class ExactAnalysis {
 public:
-    static constexpr std::size_t kWindowSize = 64 * 1024;
+    static constexpr std::size_t kWindowSize = exact::kBlockSize;
 
     // Fails quietly: the outcome says what went wrong, nothing is thrown. Reads the file
     // front to back through one buffer, and the tags at its end back to front through another;
@@ -115,10 +31,5 @@ private:
     std::vector<std::uint8_t> window_;
     std::vector<std::uint8_t> tail_;
 };
-
-[[nodiscard]] std::string_view FrameCountSourceName(FrameCountSource source);
-
-// The stable code of a problem: "truncated", "junk-before-audio", ...
-[[nodiscard]] std::string_view ProblemCodeName(ProblemCode code);
 
 } // namespace quaverly

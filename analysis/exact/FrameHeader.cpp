@@ -13,7 +13,6 @@ constexpr std::uint8_t kBadBitrateIndex = 15;
 constexpr std::uint8_t kLowestBitrateIndex = 1;
 constexpr std::uint8_t kHighestBitrateIndex = 14;
 constexpr std::uint8_t kReservedRateIndex = 3;
-constexpr std::uint8_t kSingleChannel = 3;
 
 const BitRateTableType& BitRates() {
     static const BitRateTableType table = BuildBitRateTable();
@@ -52,6 +51,8 @@ std::optional<FrameHeader> ReadFrameHeader(Bytes bytes) {
     frame.rateIndex = header::SampleRateIndex(bytes[2]);
     frame.padded = header::IsPadded(bytes[2]);
     frame.channelModeBits = header::ChannelModeBits(bytes[3]);
+    frame.modeExtensionBits = header::ModeExtensionBits(bytes[3]);
+    frame.emphasisBits = header::EmphasisBits(bytes[3]);
     if (frame.versionBits == kVersionReserved || frame.layerBits == kLayerReserved ||
         frame.bitrateIndex == kBadBitrateIndex || frame.rateIndex == kReservedRateIndex) {
         return std::nullopt;
@@ -67,7 +68,7 @@ bool SameStream(const FrameHeader& first, const FrameHeader& other) {
 }
 
 std::size_t StreamKind(const FrameHeader& frame) {
-    const bool mono = frame.channelModeBits == kSingleChannel;
+    const bool mono = frame.singleChannel();
     return ((std::size_t{frame.versionBits} * 4 + frame.layerBits) * 4 + frame.rateIndex) * 2 +
            (mono ? 1 : 0);
 }
@@ -95,7 +96,7 @@ std::int64_t PaddingBytes(const FrameHeader& frame) {
 }
 
 std::size_t SideInfoSize(const FrameHeader& frame) {
-    const bool mono = frame.channelModeBits == kSingleChannel;
+    const bool mono = frame.singleChannel();
     if (frame.versionBits == kVersion1) {
         return mono ? 17 : 32;
     }

@@ -11,6 +11,9 @@ namespace quaverly::exact {
 constexpr std::size_t kFrameHeaderSize = 4;
 constexpr std::size_t kCrcSize = 2;
 constexpr std::uint8_t kFreeFormatIndex = 0;
+constexpr std::uint8_t kReservedEmphasis = 2;
+constexpr std::uint8_t kJointStereoMode = 1;
+constexpr std::uint8_t kSingleChannelMode = 3;
 
 // Every sampling rate divides this many ticks per second, so that frames of different rates
 // add up to an exact length: 2^8 * 3^2 * 5^3 * 7^2, the least common multiple of the nine.
@@ -22,12 +25,16 @@ struct FrameHeader {
     std::uint8_t bitrateIndex = 0;
     std::uint8_t rateIndex = 0;
     std::uint8_t channelModeBits = 0;
+    std::uint8_t modeExtensionBits = 0;
+    std::uint8_t emphasisBits = 0;
     bool padded = false;
     bool crc = false;
     std::int64_t bitRate = 0; // bit/s; 0 for free format
     std::int64_t sampleRate = 0;
 
     [[nodiscard]] bool freeFormat() const { return bitrateIndex == kFreeFormatIndex; }
+    [[nodiscard]] bool singleChannel() const { return channelModeBits == kSingleChannelMode; }
+    [[nodiscard]] bool jointStereo() const { return channelModeBits == kJointStereoMode; }
 };
 
 // A header of a real stream: the sync, and no reserved version, layer, bit rate or rate.

@@ -1,6 +1,7 @@
 #include "FrameWalk.h"
 
 #include "EdgeTags.h"
+#include "FrameCrc.h"
 #include "TagFrames.h"
 
 #include <algorithm>
@@ -88,14 +89,23 @@ FreeFormatSyncs::Nearest FreeFormatSyncs::after(Window& window, const FrameHeade
     return nearest;
 }
 
-// Past an ID3v2 tag whose header starts the bytes: the whole tag, or only its header when it
+// Past an ID3v2 tag that starts at the offset: the whole tag, or only its header when it
 // claims to run past the audio; one byte when it is no tag.
-std::int64_t FrameSearch::pastTag(std::int64_t tag, Bytes header) {
-    const auto size = Id3v2TagSize(header);
+std::int64_t FrameSearch::pastTag(std::int64_t tag) {
+    const auto size = Id3v2TagSizeAt(window_, tag);
     if (!size) {
         return tag + 1;
     }
-    return tag + (*size <= end_ - tag ? *size : static_cast<std::int64_t>(kId3v2HeaderSize));
+    const std::int64_t skipped =
+        *size <= end_ - tag ? *size : static_cast<std::int64_t>(kId3v2HeaderSize);
+    skippedTags_.add(tag, skipped);
+    return tag + skipped;
+}
+
+Tally FrameSearch::takeSkippedTags() {
+    const Tally tags = skippedTags_;
+    skippedTags_ = Tally{};
+    return tags;
 }
 
 std::optional<Located> FrameSearch::find(std::int64_t from) {
@@ -119,13 +129,12 @@ std::optional<Located> FrameSearch::find(std::int64_t from) {
                 nextTag_ = Next(ahead, base, offset, nextSync_, 'I');
             }
             if (nextTag_ < nextSync_) {
-                const Bytes bytes = ahead.subspan(static_cast<std::size_t>(nextTag_ - base));
-                if (bytes.size() >= kId3v2HeaderSize) {
-                    offset = pastTag(nextTag_, bytes);
-                    continue;
+                const std::uint64_t reads = window_.reads();
+                offset = pastTag(nextTag_);
+                if (window_.reads() != reads) {
+                    break;
                 }
-                offset = pastTag(nextTag_, window_.at(nextTag_, kId3v2HeaderSize));
-                break;
+                continue;
             }
             if (nextSync_ >= limit) {
                 offset = limit;
@@ -202,11 +211,37 @@ std::optional<Located> FrameSearch::confirm(std::int64_t offset, const FrameHead
     return located;
 }
 
-Walked WalkFrames(FrameSearch& search, const Located& first) {
+namespace {
+
+// What one audio frame of the walk may show wrong; `bitRate` is the first of its stream's.
+void Inspect(Bytes frameBytes, const FrameHeader& frame, std::int64_t offset, std::uint8_t bitRate,
+             std::size_t firstKind, Findings& findings) {
+    if (frame.emphasisBits == kReservedEmphasis) {
+        findings.reservedEmphasis.add(offset);
+    }
+    if (frame.crc) {
+        if (const auto matches = CrcMatches(frameBytes, frame)) {
+            ++findings.crcChecked;
+            if (!*matches) {
+                findings.crcFailures.add(offset);
+            }
+        }
+    }
+    findings.bitRateVaries = findings.bitRateVaries || frame.bitrateIndex != bitRate;
+    if (findings.secondStreamAt < 0 && StreamKind(frame) != firstKind) {
+        findings.secondStreamAt = offset;
+    }
+}
+
+} // namespace
+
+Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings) {
     Walked walked;
     Window& window = search.window();
     FrameHeader stream = first.frame;
     std::int64_t freeFormatLength = first.freeFormatLength;
+    std::optional<std::uint8_t> streamBitRate;
+    const std::size_t firstKind = StreamKind(first.frame);
     std::int64_t offset = first.offset;
     while (offset + static_cast<std::int64_t>(kFrameHeaderSize) <= search.end()) {
         const Bytes ahead = window.from(offset);
@@ -214,12 +249,19 @@ Walked WalkFrames(FrameSearch& search, const Located& first) {
         if (frame && SameStream(stream, *frame)) {
             const std::int64_t length = FrameLength(*frame, freeFormatLength);
             if (offset + length > search.end()) {
-                break;
+                findings.truncated = ProblemAt(ProblemCode::Truncated, offset);
+                findings.truncated->bytes = offset + length - search.end();
+                return walked;
             }
             if (!IsTagFrame(ahead, *frame, length)) {
                 if (!walked.firstAudio) {
                     walked.firstAudio = Located{offset, *frame, length, freeFormatLength};
                 }
+                if (!streamBitRate) {
+                    streamBitRate = frame->bitrateIndex;
+                }
+                Inspect(ahead.first(std::min(ahead.size(), static_cast<std::size_t>(length))),
+                        *frame, offset, *streamBitRate, firstKind, findings);
                 ++walked.frames;
                 walked.samples += SamplesPerFrame(*frame);
                 walked.ticks += FrameTicks(*frame);
@@ -229,13 +271,35 @@ Walked WalkFrames(FrameSearch& search, const Located& first) {
             offset += length;
             continue;
         }
-        const auto found = search.find(frame ? offset : offset + 1);
+        // Bytes that are no frame of the stream: tags, junk, or another stream.
+        Tally tags;
+        std::int64_t next = offset;
+        while (const std::int64_t tag = InAudioTagSize(window, next, search.end())) {
+            tags.add(next, tag);
+            next += tag;
+        }
+        const auto found = search.find(next);
+        const Tally skipped = search.takeSkippedTags();
+        const std::int64_t until = found ? found->offset : search.end();
+        const std::int64_t junk = until - offset - tags.bytes - skipped.bytes;
+        if (junk > 0) {
+            (found ? findings.junkInAudio : findings.junkAfterAudio).add(next, junk);
+        }
         if (!found) {
-            break;
+            return walked;
+        }
+        findings.tagsInAudio.merge(tags);
+        findings.tagsInAudio.merge(skipped);
+        if (!SameStream(stream, found->frame)) {
+            streamBitRate.reset();
         }
         stream = found->frame;
         freeFormatLength = found->freeFormatLength;
         offset = found->offset;
+    }
+    const std::int64_t left = search.end() - offset;
+    if (left > 0) {
+        findings.junkAfterAudio.add(offset, left);
     }
     return walked;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Findings.h"
 #include "FrameHeader.h"
 #include "ReadWindow.h"
 
@@ -58,6 +59,9 @@ public:
     [[nodiscard]] Window& window() { return window_; }
     [[nodiscard]] std::int64_t end() const { return end_; }
 
+    // The ID3v2 tags the searches passed over since the last call.
+    [[nodiscard]] Tally takeSkippedTags();
+
 private:
     // The frame whose header stands at the offset, when the next frame starts where its length
     // says (or the audio ends there).
@@ -65,7 +69,7 @@ private:
     [[nodiscard]] std::optional<std::int64_t> freeFormatLength(std::int64_t offset,
                                                                const FrameHeader& frame);
     [[nodiscard]] bool streamGoesOnAt(std::int64_t next, const FrameHeader& first);
-    [[nodiscard]] std::int64_t pastTag(std::int64_t tag, Bytes header);
+    [[nodiscard]] std::int64_t pastTag(std::int64_t tag);
 
     Window& window_;
     std::int64_t end_;
@@ -74,6 +78,7 @@ private:
     std::int64_t nextSync_ = -1;
     std::int64_t nextTag_ = -1;
     std::optional<FreeFormatSyncs> freeFormat_; // made when the first free-format header shows
+    Tally skippedTags_;
 };
 
 // What a walk over the audio found.
@@ -90,7 +95,7 @@ struct Walked {
 // play time. A header of the current stream is taken as it comes; any other header must be
 // confirmed by the next, and may start a new stream; bytes that are no frame start a search.
 // A Xing/Info/VBRI frame holds no audio and is passed over; a last frame cut short is not
-// counted.
-[[nodiscard]] Walked WalkFrames(FrameSearch& search, const Located& first);
+// counted. What it meets on the way that a clean file does not have goes into `findings`.
+[[nodiscard]] Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings);
 
 } // namespace quaverly::exact

@@ -1,14 +1,12 @@
 #include "ReadWindow.h"
 
-#include "ExactAnalysis.h"
-
 #include <algorithm>
 
 namespace quaverly::exact {
 
 Window::Window(BlockSource& file, std::vector<std::uint8_t>& storage, std::int64_t limit)
     : file_(file), storage_(storage), limit_(limit) {
-    storage_.resize(ExactAnalysis::kWindowSize);
+    storage_.resize(kBlockSize);
 }
 
 Bytes Window::from(std::int64_t offset) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExactAnalysis.h"
+#include "ExactResult.h"
 #include "FrameHeader.h"
 #include "FrameWalk.h"
 #include "ReadWindow.h"

@@ -1,14 +1,12 @@
 #include "TailWindow.h"
 
-#include "ExactAnalysis.h"
-
 #include <algorithm>
 
 namespace quaverly::exact {
 
 TailWindow::TailWindow(BlockSource& file, std::vector<std::uint8_t>& storage)
     : file_(file), storage_(storage) {
-    storage_.resize(ExactAnalysis::kWindowSize);
+    storage_.resize(kBlockSize);
 }
 
 Bytes TailWindow::before(std::int64_t end, std::size_t count) {

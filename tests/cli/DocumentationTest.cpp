@@ -1,7 +1,9 @@
+#include "ExactResult.h"
 #include "FailureReason.h"
 #include "ReportProcess.h"
 #include "StreamFixtures.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <fstream>
@@ -34,6 +36,9 @@ void AddKeys(const QJsonObject& object, const std::string& prefix, std::set<std:
         keys.insert(key);
         if (it.value().isObject()) {
             AddKeys(it.value().toObject(), key + ".", keys);
+        }
+        for (const QJsonValue& element : it.value().toArray()) {
+            AddKeys(element.toObject(), key + ".", keys);
         }
     }
 }
@@ -76,8 +81,9 @@ TEST_F(Documentation, ManPageNamesEveryFieldEveryReasonAndEveryExitStatus) {
             AddKeys(ParseObject(line), "", keys);
         }
     }
-    for (const char* expected : {"FileNameBytes", "reason.code", "exact.gapless.samples", "totals",
-                                 "exact.measuredFiles"}) {
+    for (const char* expected :
+         {"FileNameBytes", "reason.code", "exact.gapless.samples", "totals", "exact.measuredFiles",
+          "exact.problems.code", "exact.filesWithProblems"}) {
         EXPECT_EQ(keys.count(expected), 1U) << expected << " is missing from the records";
     }
     for (const std::string& key : keys) {
@@ -91,8 +97,12 @@ TEST_F(Documentation, ManPageNamesEveryFieldEveryReasonAndEveryExitStatus) {
     for (const std::string_view code : cli::kFailureCodes) {
         EXPECT_NE(page.find(code), std::string::npos) << code;
     }
+    for (const ProblemCode code : kProblemCodes) {
+        EXPECT_NE(page.find(".B " + std::string(ProblemCodeName(code)) + "\n"), std::string::npos)
+            << ProblemCodeName(code);
+    }
     EXPECT_NE(page.find("EXIT STATUS"), std::string::npos);
-    for (const char* status : {"0", "1", "2", "3"}) {
+    for (const char* status : {"0", "1", "2", "3", "4"}) {
         EXPECT_NE(page.find(std::string(".TP\n.B ") + status), std::string::npos) << status;
     }
     EXPECT_NE(page.find("fraction of a day"), std::string::npos);

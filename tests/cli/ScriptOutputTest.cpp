@@ -64,6 +64,14 @@ void Flatten(const QJsonObject& object, const std::string& prefix,
             leaves[key] = value.toBool() ? "true" : "false";
         } else if (value.isString()) {
             leaves[key] = value.toString().toStdString();
+        } else if (value.isArray()) {
+            // A list of problems: their codes, joined by ";".
+            std::string codes;
+            for (const QJsonValue& problem : value.toArray()) {
+                codes += (codes.empty() ? "" : ";") +
+                         problem.toObject().value(QStringLiteral("code")).toString().toStdString();
+            }
+            leaves[key] = codes;
         } else {
             leaves[key] = value.toVariant().toString().toStdString();
         }
@@ -156,8 +164,9 @@ TEST_F(Scripts, CsvTotalsAreATableOfTheirOwn) {
     ASSERT_TRUE(run.finished);
     const std::vector<Row> rows = ParseCsv(run.out);
     ASSERT_EQ(rows.size(), 2U) << run.out;
-    EXPECT_EQ(rows[0], (Row{"TotalSeconds", "TotalBytes", "lblTimeTotal", "lblSize",
-                            "exact.milliseconds", "exact.measuredFiles", "exact.files"}));
+    EXPECT_EQ(rows[0],
+              (Row{"TotalSeconds", "TotalBytes", "lblTimeTotal", "lblSize", "exact.milliseconds",
+                   "exact.measuredFiles", "exact.files", "exact.filesWithProblems"}));
     EXPECT_EQ(rows[1][4], "3657"); // 1045 + 1306 + 1306 ms
     EXPECT_EQ(rows[1][5], "3");
     EXPECT_EQ(rows[1][6], "4");

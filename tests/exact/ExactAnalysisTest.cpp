@@ -335,6 +335,24 @@ const MeasuredCase kMeasuredCases[] = {
 // A Xing/Info/VBRI count is taken only when the file agrees with it; otherwise every frame is
 // walked, and a gapless length is given only when the count and the walk agree.
 const MeasuredCase kTagFrameCountCases[] = {
+    {"FalseSyncInJunkLandingOnTheXingFrame",
+     [] {
+         Stream s;
+         s.frames(kL3At128k, 417); // junk that happens to read as one frame
+         s.frame(kL3At128k, 417, {{36, XingAndLame("Xing", 40, 417 + 20860, "24 03 E8")}});
+         return Vbr40(s);
+     },
+     Figures(0x342, 40, 46080, 1045, 159709, 44100, 1152, kMpeg1, kLayerIII)
+         .countedBy(FrameCountSource::Xing)
+         .gaplessOf(46080 - 576 - 1000, 1009)},
+    {"DelayAndPaddingLongerThanTheAudioGiveNoGaplessLength",
+     [] {
+         Stream s;
+         s.frame(kL3At128k, 417, {{36, XingAndLame("Info", 3, 4 * 417, "FF FF FF")}});
+         return s.frames(kL3At128k, 417, 3);
+     },
+     Figures(0x1A1, 3, 3456, 78, 127706, 44100, 1152, kMpeg1, kLayerIII)
+         .countedBy(FrameCountSource::Info)},
     {"AgreeingInfoCountIsTaken",
      [] {
          Stream s;
@@ -540,6 +558,21 @@ const MeasuredCase kTagCases[] = {
          return s.frames(kL3At128k, 417, 20).zeros(100 * 1024);
      },
      Figures(0, 20, 23040, 522, 127706, 44100, 1152, kMpeg1, kLayerIII).withFrameBytes(20 * 417)},
+    {"Id3v2TagRightAfterTheLastFrameHoldingAClipIsNoAudio",
+     [] {
+         Stream clip;
+         clip.frames("FF FB 94 64", 384, 10); // 48000 Hz: another stream, were it walked
+         Stream s;
+         return Cbr50(s).id3v2(static_cast<std::uint32_t>(clip.data().size()), 0, clip.data());
+     },
+     Cbr50At(0).withFrameBytes(20850)},
+    {"FooterFlagWithoutAFooterWritten",
+     [] {
+         Stream s;
+         s.hex("49 44 33 04 00 10 00 00 00 64").zeros(100);
+         return Cbr50(s);
+     },
+     Cbr50At(110)},
 };
 
 class Measured : public ::testing::TestWithParam<MeasuredCase> {};

@@ -82,7 +82,8 @@ TEST(ExactText, FollowsTheReportBeforeItsBlankLine) {
     ASSERT_TRUE(exact.finished);
     EXPECT_EQ(exact.exitCode, 0);
     ASSERT_EQ(plain.out.substr(plain.out.size() - 2), "\n\n");
-    EXPECT_EQ(exact.out, plain.out.substr(0, plain.out.size() - 1) + kXingLines + "\n");
+    EXPECT_EQ(exact.out,
+              plain.out.substr(0, plain.out.size() - 1) + kXingLines + "Problems: none\n\n");
 }
 
 TEST(ExactText, FindsTheAudioWhereTheReportHasNoDataAndCountsTheFileAsAnalysed) {
@@ -92,7 +93,7 @@ TEST(ExactText, FindsTheAudioWhereTheReportHasNoDataAndCountsTheFileAsAnalysed) 
     const Outcome run = Report({"--exact", file});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, file + "\nData Not Available\n" + kCoverLines + "\n");
+    EXPECT_EQ(run.out, file + "\nData Not Available\n" + kCoverLines + "Problems: none\n\n");
 }
 
 TEST(ExactText, SaysWhenThereIsNoAudioAndFailsTheFileWhateverTheReportSays) {
@@ -104,7 +105,9 @@ TEST(ExactText, SaysWhenThereIsNoAudioAndFailsTheFileWhateverTheReportSays) {
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, plain.out.substr(0, plain.out.size() - 1) +
-                           "Exact analysis: no MPEG audio frames found\n\n");
+                           "Exact analysis: no MPEG audio frames found\n"
+                           "Problem: no-audio: no whole MPEG audio frame (empty, tags only, or cut "
+                           "before the first frame): fetch the file again\n\n");
 }
 
 TEST(ExactJson, AddsAnExactObjectAndLeavesEveryOtherKeyAsItWas) {
@@ -123,7 +126,7 @@ TEST(ExactJson, AddsAnExactObjectAndLeavesEveryOtherKeyAsItWas) {
                                  R"("version":"MPEG-1.0","layer":"Layer III","freeFormat":false,)"
                                  R"("frameCountSource":"Xing","averageBitRate":159709,)"
                                  R"("firstFrameOffset":417,"audioBytes":20860,"frameBytes":20860,)"
-                                 R"("streams":1,"gapless":)"
+                                 R"("streams":1,"problems":[],"gapless":)"
                                  R"({"encoderDelay":576,"encoderPadding":1000,"samples":44504,)"
                                  R"("milliseconds":1009}})"));
 }
@@ -149,7 +152,10 @@ TEST(ExactText, SaysWhenTheFileHoldsMoreThanOneStream) {
                               "Streams: 2 (the file holds more than one stream; the line above "
                               "names the first)\n"
                               "Average bit rate: 109,419 bit/s\n"
-                              "First frame at: 0x0 (byte 0)\n\n";
+                              "First frame at: 0x0 (byte 0)\n"
+                              "Problem: several-streams: 2 streams of different version, layer, "
+                              "sampling rate or channels (joined files?); the second starts at "
+                              "byte 4160 (0x1040)\n\n";
     ASSERT_GE(run.out.size(), std::string(lines).size());
     EXPECT_EQ(run.out.substr(run.out.size() - std::string(lines).size()), lines);
 }
@@ -172,7 +178,7 @@ TEST(ExactJson, CountsTheStreamsAndStaysValid) {
     EXPECT_EQ(exact.value(QStringLiteral("frameBytes")).toInt(), 20 * 208 + 20850);
 }
 
-TEST(ExactJson, GivesOnlyTheOutcomeOfAFileWithoutAudio) {
+TEST(ExactJson, GivesOnlyTheOutcomeAndTheProblemsOfAFileWithoutAudio) {
     TempFolder folder;
     const std::string file = folder / "words.mp3";
     Stream s;
@@ -183,9 +189,12 @@ TEST(ExactJson, GivesOnlyTheOutcomeOfAFileWithoutAudio) {
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 2U);
     EXPECT_EQ(ParseObject(lines[0]).value(QStringLiteral("exact")).toObject(),
-              ParseObject(R"({"outcome":"no-audio"})"));
+              ParseObject(R"({"outcome":"no-audio","problems":[{"code":"no-audio",)"
+                          R"("text":"no whole MPEG audio frame (empty, tags only, or cut before )"
+                          R"(the first frame): fetch the file again","offset":0,"count":0,)"
+                          R"("bytes":0,"expected":0,"found":0}]})"));
     EXPECT_EQ(ParseObject(lines[1]).value(QStringLiteral("exact")).toObject(),
-              ParseObject(R"({"outcome":"cannot-read"})"));
+              ParseObject(R"({"outcome":"cannot-read","problems":[]})"));
 }
 
 TEST(ExactTotals, AddsAnExactTotalLineAfterTheTwoTotals) {
@@ -198,7 +207,8 @@ TEST(ExactTotals, AddsAnExactTotalLineAfterTheTwoTotals) {
     const Outcome run = Report({"--totals", "--exact", folder.path()});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, plain.out + "Exact total: 0:02.351 (2351 ms) over 2 of 3 files\n");
+    EXPECT_EQ(run.out, plain.out + "Exact total: 0:02.351 (2351 ms) over 2 of 3 files\n"
+                                   "Files with problems: 1 of 3\n");
 }
 
 TEST(ExactTotals, PutsTheExactTotalUnderItsOwnKey) {
@@ -217,7 +227,8 @@ TEST(ExactTotals, PutsTheExactTotalUnderItsOwnKey) {
     QJsonObject totals = ParseObject(lines.back());
     const QJsonObject exact = totals.take(QStringLiteral("exact")).toObject();
     EXPECT_EQ(totals, ParseObject(plainLines.back()));
-    EXPECT_EQ(exact, ParseObject(R"({"milliseconds":2351,"measuredFiles":2,"files":3})"));
+    EXPECT_EQ(exact, ParseObject(R"({"milliseconds":2351,"measuredFiles":2,"files":3,)"
+                                 R"("filesWithProblems":1})"));
 }
 
 TEST(ExactHelp, TellsWhatExactAddsAndThatAMeasuredFileCountsAsAnalysed) {

@@ -1,0 +1,111 @@
+#include "ReportProcess.h"
+#include "StreamFixtures.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quaverly::testing {
+namespace {
+
+SharedFolder gFolder;
+
+// A clean file, a cut one, one whose Xing frame counts more frames than it holds, and one that
+// holds no audio.
+class Check : public ::testing::Test {
+public:
+    static void SetUpTestSuite() {
+        gFolder.make();
+        Stream clean;
+        Cbr50(clean).write(gFolder / "clean.mp3");
+        Stream cut;
+        cut.frames(kL3At128k, 417, 49).frames(kL3At128k, 300).write(gFolder / "cut.mp3");
+        Stream words;
+        words.bytes(Text("no audio in here\n")).write(gFolder / "words.mp3");
+    }
+    static void TearDownTestSuite() { gFolder.remove(); }
+};
+
+struct CheckCase {
+    const char* name;
+    std::vector<std::string> files; // in the fixture folder; "" for the folder itself
+    int exitCode;
+    std::vector<std::string> out; // lines, NAME for the fixture folder's path
+    const char* err;              // a piece standard error must hold; "" for nothing at all
+};
+
+std::ostream& operator<<(std::ostream& out, const CheckCase& c) {
+    return out << c.name;
+}
+
+const CheckCase kCheckCases[] = {
+    {"CleanFileSaysNoneAndSucceeds", {"clean.mp3"}, 0, {"0 of 1 file has problems"}, ""},
+    {"CutFileIsNamedWithItsCodeAndFails",
+     {"cut.mp3"},
+     4,
+     {"NAME/cut.mp3: truncated", "1 of 1 file has problems"},
+     ""},
+    {"FolderListsOnlyTheFilesWithProblems",
+     {""},
+     1,
+     {"NAME/cut.mp3: truncated", "NAME/words.mp3: no-audio", "2 of 3 files have problems"},
+     "words.mp3: no MPEG audio found"},
+    {"AFileThatCannotBeReadKeepsItsFailureStatus",
+     {"cut.mp3", "missing.mp3"},
+     1,
+     {"NAME/cut.mp3: truncated", "1 of 2 files have problems"},
+     "missing.mp3: not found"},
+};
+
+class Checking : public Check, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(Checking, PrintsOnlyTheFilesWithProblemsAndSaysSoInItsStatus) {
+    std::vector<std::string> arguments{"--check"};
+    for (const std::string& file : GetParam().files) {
+        arguments.push_back(file.empty() ? gFolder.path() : gFolder / file);
+    }
+    const Outcome run = Report(arguments);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, GetParam().exitCode);
+    std::vector<std::string> expected;
+    for (std::string line : GetParam().out) {
+        if (const auto at = line.find("NAME"); at != std::string::npos) {
+            line.replace(at, 4, gFolder.path());
+        }
+        expected.push_back(line);
+    }
+    EXPECT_EQ(Lines(run.out), expected);
+    if (*GetParam().err == '\0') {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_NE(run.err.find(GetParam().err), std::string::npos) << run.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Checking, ::testing::ValuesIn(kCheckCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A library manager appends the path to the command it is given and reads the status alone.
+TEST_F(Check, WorksAsACheckerCommandWithThePathAppended) {
+    const Outcome clean =
+        ReportInShell(R"(exec "$0" --check "$1/clean.mp3" >/dev/null)", gFolder.path());
+    const Outcome cut =
+        ReportInShell(R"(exec "$0" --check "$1/cut.mp3" >/dev/null)", gFolder.path());
+    ASSERT_TRUE(clean.finished && cut.finished);
+    EXPECT_EQ(clean.exitCode, 0);
+    EXPECT_EQ(cut.exitCode, 4);
+}
+
+TEST_F(Check, CannotBeMixedWithAnotherOutput) {
+    for (const char* other : {"--json", "--csv", "--totals", "--estimate"}) {
+        const Outcome run = Report({"--check", other, gFolder / "clean.mp3"});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 2) << other;
+        EXPECT_NE(run.err.find(std::string("--check and ") + other), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+} // namespace
+} // namespace quaverly::testing
