@@ -37,6 +37,15 @@ void WriteEndlessFile(const std::string& path) {
     testing::WriteFile(path, std::int64_t{1} << 40, {{0, Cbr50(stream).data()}});
 }
 
+// Cbr50 cut 100 bytes into its last frame.
+void WriteCutCbr50(const std::string& path) {
+    Stream stream;
+    testing::ByteString bytes = Cbr50(stream).data();
+    bytes.resize(bytes.size() - 100);
+    Stream cut;
+    cut.bytes(bytes).write(path);
+}
+
 // Every thread the window started has ended.
 bool RunsEnded() {
     return QThreadPool::globalInstance()->waitForDone(20000);
@@ -180,6 +189,28 @@ TEST_F(ReportMenu, TheShortcutAnalysesTheShownFileFromAnywhereInTheWindow) {
         << box->text().toStdString();
 }
 
+TEST(ExactAnalysisBox, ListsTheProblemsOfTheFileOneLineEachWithItsCode) {
+    const TempFolder folder;
+    WriteCutCbr50(folder / "cut.mp3");
+    const WindowInFolder w(folder.path());
+    ClickEntry(*w.ui.File1, 0);
+    const QString report = w.ui.Text1->Text();
+    QApplication::setActiveWindow(w.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+
+    QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
+
+    LinesBox* box = WaitForBox(*w.window(), "exactAnalysisMessage");
+    ASSERT_NE(box, nullptr);
+    const QStringList lines = box->text().split(QLatin1Char('\n'));
+    // The 50th frame starts at 49 x 417 bytes.
+    EXPECT_EQ(lines.last(), "truncated: the stream ends inside the frame at byte 20433 (0x4FD1): "
+                            "100 bytes are missing")
+        << box->text().toStdString();
+    EXPECT_FALSE(box->text().contains(QStringLiteral("No problems found.")));
+    EXPECT_EQ(w.ui.Text1->Text(), report) << "the report box keeps its thirteen lines";
+}
+
 TEST_F(ReportMenu, AnalysesTheReportedFileAfterTheFolderChanged) {
     ClickEntry(*w->ui.File1, 0);
     std::filesystem::create_directory(folder / "Empty");
@@ -228,11 +259,42 @@ TEST(TotalsMenu, GivesTheExactTotalOfTheListedFiles) {
         EXPECT_TRUE(LineOf(*box, "total").startsWith(QStringLiteral("Exact total: ")));
         EXPECT_TRUE(LineOf(*box, "total").endsWith(QStringLiteral("(2612 ms) over 2 of 3 files")))
             << LineOf(*box, "total").toStdString();
+        EXPECT_EQ(LineOf(*box, "problemCount"), "Files with problems: 1 of 3");
         EXPECT_EQ(LineOf(*box, "state"), "Done.");
         delete box;
     }
     EXPECT_EQ(w.ui.lblTimeTotal->Caption(), "Time") << "the plain totals stay as they were";
     EXPECT_EQ(w.ui.lblSize->Caption(), "Size");
+}
+
+TEST(TotalsMenu, ListsTheFilesThatHaveProblemsAndOpensTheOneChosen) {
+    const TempFolder folder;
+    WriteCbr50(folder / "a.mp3");
+    WriteCutCbr50(folder / "b.mp3");
+    WriteNoHeader(folder / "c.mp3", 5000);
+    WriteCbr50(folder / "d.mp3");
+    const WindowInFolder w(folder.path());
+    ExactTotalBox* box = StartExactTotal(w);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(WaitUntilEnded(*box));
+
+    EXPECT_EQ(LineOf(*box, "problemCount"), "Files with problems: 2 of 4");
+    auto* list = box->findChild<QListWidget*>(QStringLiteral("problemFiles"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), "b.mp3: truncated");
+    EXPECT_EQ(list->item(1)->text(), "c.mp3: no-audio");
+
+    // A click on a row, as a user makes it: the file is selected and reported.
+    for (const auto& [row, index, reported] :
+         {std::tuple{1, 2, "Data Not Available"}, std::tuple{0, 1, "Results:\r\nb.mp3\r\n"}}) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
+        EXPECT_EQ(w.ui.File1->ListIndex(), index) << "row " << row;
+        EXPECT_TRUE(w.ui.Text1->Text().startsWith(QString::fromLatin1(reported)))
+            << w.ui.Text1->Text().toStdString();
+    }
 }
 
 TEST(TotalsMenu, ShowsTheFilesDoneAsTheyComeAndCancelSaysWhereTheRunStopped) {
@@ -251,6 +313,7 @@ TEST(TotalsMenu, ShowsTheFilesDoneAsTheyComeAndCancelSaysWhereTheRunStopped) {
     EXPECT_TRUE(box->running()) << "the run cannot have read a terabyte yet";
     EXPECT_TRUE(LineOf(*box, "total").endsWith(QStringLiteral("(2612 ms) over 2 of 2 files")))
         << LineOf(*box, "total").toStdString();
+    EXPECT_EQ(LineOf(*box, "problemCount"), "Files with problems: 0 of 2");
     ClickEntry(*w.ui.File1, 3);
     EXPECT_TRUE(w.ui.Text1->Text().startsWith(QStringLiteral("Results:\r\nd.mp3\r\n")))
         << "the window stays usable during the run";

@@ -91,7 +91,6 @@ void ExactTotalBox::add(std::size_t index, const ExactResult& result) {
     totals_.add(result);
     done_ = index + 1;
     if (!result.problems.empty()) {
-        ++filesWithProblems_;
         const QString name = index < static_cast<std::size_t>(names_.size())
                                  ? names_[static_cast<qsizetype>(index)]
                                  : QString();
@@ -132,7 +131,7 @@ void ExactTotalBox::cancel() {
 void ExactTotalBox::showProgress() {
     progress_->setText(tr("Files done: %1 of %2").arg(done_).arg(names_.size()));
     total_->setText(WithoutLineEnd(totals_.Line(separators_)));
-    problemCount_->setText(tr("Files with problems: %1").arg(filesWithProblems_));
+    problemCount_->setText(WithoutLineEnd(totals_.ProblemsLine()));
 }
 
 void ExactTotalBox::ended(const QString& how) {

@@ -55,7 +55,6 @@ private:
     Separators separators_;
     ExactTotals totals_;
     std::size_t done_ = 0;
-    int filesWithProblems_ = 0;
     bool running_ = true;
     std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
 
