@@ -42,3 +42,48 @@ stop_and_clean_up() {
   fi
   rm -rf "$work"
 }
+
+# The program's main window, once it shows: `main` and its place, main_x, main_y, main_width and
+# main_height.
+find_main_window() {
+  main=$(timeout 30 "$xdotool" search --sync --onlyvisible --name '^Quaverly$' | head -n 1)
+  eval "$("$xdotool" getwindowgeometry --shell "$main")" # X, Y, WIDTH, HEIGHT
+  main_x=$X main_y=$Y main_width=$WIDTH main_height=$HEIGHT
+}
+
+shoot() { "$import" -window root "$work/screen.png"; }
+pixel() { "$convert" "$work/screen.png" -format "%[pixel:p{$1,$2}]" info:; }
+# Waits until the screen shows the colour at a point.
+wait_for_colour() { # x, y, colour, what
+  for _ in $(seq 50); do
+    shoot
+    [ "$(pixel "$1" "$2")" = "$3" ] && return 0
+    sleep 0.2
+  done
+  echo "$4 never showed (last colour at $1,$2: $(pixel "$1" "$2"))" >&2
+  exit 1
+}
+# The picture of the main window, widened to take in a window that reaches past it.
+crop_with() { # window id, output
+  eval "$("$xdotool" getwindowgeometry --shell "$1")"
+  local left=$((X < main_x ? X : main_x)) top=$((Y < main_y ? Y : main_y))
+  local right=$((X + WIDTH > main_x + main_width ? X + WIDTH : main_x + main_width))
+  local bottom=$((Y + HEIGHT > main_y + main_height ? Y + HEIGHT : main_y + main_height))
+  "$convert" "$work/screen.png" -crop "$((right - left))x$((bottom - top))+${left}+${top}" \
+    +repage "$2"
+  echo "Wrote $2 ($((right - left))x$((bottom - top)))"
+}
+# The window of the program that appeared since the list of windows given.
+new_window() { # windows before
+  for _ in $(seq 50); do
+    for window in $("$xdotool" search --onlyvisible --pid "$pid" 2>/dev/null); do
+      if ! grep -qx "$window" <<<"$1"; then
+        echo "$window"
+        return 0
+      fi
+    done
+    sleep 0.2
+  done
+  echo "No new window appeared" >&2
+  exit 1
+}

@@ -165,6 +165,9 @@ TEST_F(ReportMenu, ShowsTheExactLinesOfTheReportedFileAndLeavesTheReportAsItIs) 
     EXPECT_TRUE(box->text().endsWith(QStringLiteral("\n\nNo problems found.")))
         << box->text().toStdString();
     EXPECT_EQ(box->font(), w->window()->font());
+    const auto* shownLines = box->findChild<QLabel*>(QStringLiteral("lines"));
+    ASSERT_NE(shownLines, nullptr);
+    EXPECT_FALSE(shownLines->wordWrap()) << "lines that fit the screen are broken";
     EXPECT_EQ(box->palette().color(QPalette::Window), QColor(210, 236, 255));
     EXPECT_EQ(w->ui.Text1->Text(), report) << "the report box keeps its thirteen lines";
 

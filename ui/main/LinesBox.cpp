@@ -3,6 +3,7 @@
 #include "CommandButton.h"
 #include "Look.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -16,9 +17,12 @@ LinesBox::LinesBox(const QString& title, const QString& name, const QString& lin
     lines_->setTextFormat(Qt::PlainText);
     lines_->setText(lines);
     lines_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // A long problem text wraps rather than widening the box past the screen.
-    lines_->setWordWrap(true);
-    lines_->setMaximumWidth(widestLine());
+    // Each line on a line of its own, unless one is wider than the screen allows: then the
+    // lines wrap at the screen's width rather than take the box past it.
+    if (QFontMetrics(font()).boundingRect(QRect(), Qt::AlignLeft, lines).width() > widestLine()) {
+        lines_->setWordWrap(true);
+        lines_->setFixedWidth(widestLine());
+    }
 
     auto* ok = new CommandButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("okButton"));
