@@ -21,6 +21,11 @@ title ends, the middle tile, the sides and the bottom always agree:
 
 The title band inside the strip is rows 6..29 (24 px); buttons are 20x20 and
 look best 2 px below the band's top edge (y = 8).
+
+Each skin picture also comes at twice its size, NAME@2x.gif, for high-density
+screens: the frame's pixels doubled (its bands are whole pixels, so doubling
+keeps them sharp), the buttons drawn afresh at 40x40. The 1x pictures stay as
+they are.
 """
 
 from __future__ import annotations
@@ -44,6 +49,20 @@ ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 def icon_png(size):
     return f"icons/hicolor/{size}x{size}/apps/quaverly.png"
+
+
+# The icon for high-density screens: hicolor's NxN@2 folders hold it at 2N pixels.
+ICON_SIZES_2X = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
+def icon_png_2x(size):
+    return f"icons/hicolor/{size}x{size}@2/apps/quaverly.png"
+
+
+def twice(name):
+    """The name of a picture's high-density version: tleft.gif -> tleft@2x.gif."""
+    stem, dot, ext = name.rpartition(".")
+    return f"{stem}@2x{dot}{ext}"
 
 # ---------------------------------------------------------------------------
 # Colours
@@ -114,6 +133,11 @@ class Shape:
         x0, y0, x1, y1 = self.bbox
         return Shape(lambda x, y: c(x - dx, y - dy),
                      (x0 + dx, y0 + dy, x1 + dx, y1 + dy))
+
+    def scaled(self, k):
+        c = self.contains
+        x0, y0, x1, y1 = self.bbox
+        return Shape(lambda x, y: c(x / k, y / k), (x0 * k, y0 * k, x1 * k, y1 * k))
 
 
 def circle(cx, cy, r):
@@ -710,6 +734,8 @@ def render_icon(svg, size, png):
 def render_icons(root, svg=HERE / ICON_SVG):
     for size in ICON_SIZES:
         render_icon(svg, size, root / icon_png(size))
+    for size in ICON_SIZES_2X:
+        render_icon(svg, 2 * size, root / icon_png_2x(size))
 
 
 def premultiplied(p):
@@ -759,6 +785,11 @@ def title_band(y):
     return rgb8(mix(TITLE_TOP, TITLE_BOTTOM, t ** 1.15))
 
 
+def doubled(rgb, w, h):
+    """The pixels of a w x h picture at twice the size, each pixel made four."""
+    return [rgb[(y // 2) * w + x // 2] for y in range(2 * h) for x in range(2 * w)]
+
+
 def skin():
     w, h = FRAME + 18 + FRAME, TITLE_H + 21 + FRAME
     full = [[frame_colour(x, y, w, h) for x in range(w)] for y in range(h)]
@@ -768,35 +799,41 @@ def skin():
 
     left_side = crop(0, TITLE_H, FRAME, 21)
     assert left_side == crop(w - FRAME, TITLE_H, FRAME, 21), "side image must suit both sides"
-    return {
-        "tleft.gif": palette_gif(crop(0, 0, FRAME, TITLE_H), FRAME, TITLE_H, 4),
-        "tmiddle.gif": palette_gif(crop(FRAME, 0, 3, TITLE_H), 3, TITLE_H, 32),
-        "tright.gif": palette_gif(crop(w - FRAME, 0, FRAME, TITLE_H), FRAME, TITLE_H, 4),
-        "side.gif": palette_gif(left_side, FRAME, 21, 4),
-        "bottom.gif": palette_gif(crop(FRAME, h - FRAME, 18, FRAME), 18, FRAME, 4),
+    pieces = {  # name: pixels, width, height, palette size
+        "tleft.gif": (crop(0, 0, FRAME, TITLE_H), FRAME, TITLE_H, 4),
+        "tmiddle.gif": (crop(FRAME, 0, 3, TITLE_H), 3, TITLE_H, 32),
+        "tright.gif": (crop(w - FRAME, 0, FRAME, TITLE_H), FRAME, TITLE_H, 4),
+        "side.gif": (left_side, FRAME, 21, 4),
+        "bottom.gif": (crop(FRAME, h - FRAME, 18, FRAME), 18, FRAME, 4),
     }
+    files = {}
+    for name, (rgb, pw, ph, size) in pieces.items():
+        files[name] = palette_gif(rgb, pw, ph, size)
+        files[twice(name)] = palette_gif(doubled(rgb, pw, ph), 2 * pw, 2 * ph, size)
+    return files
 
 
-def button(glyph):
-    c = Canvas(BUTTON, BUTTON)
+def button(glyph, k=1):
+    """A title button drawn at k times its size: the same shapes, k pixels to each of its."""
     s = BUTTON
+    c = Canvas(s * k, s * k)
     body = rounded_rect(0.5, 0.5, s - 0.5, s - 0.5, 4.5)
     inner = rounded_rect(1.5, 1.5, s - 1.5, s - 1.5, 3.5)
-    c.paint(body, (14, 40, 98))
-    c.paint(inner, linear((132, 186, 248), (34, 86, 178), 0, 2, 0, s - 2))
+    c.paint(body.scaled(k), (14, 40, 98))
+    c.paint(inner.scaled(k), linear((132, 186, 248), (34, 86, 178), 0, 2 * k, 0, (s - 2) * k))
     # a glassy upper half and a lit inner edge along the top
-    c.paint(inner & rect(0, 0, s, s * 0.48), (255, 255, 255), 0.16)
-    c.paint(inner - inner.moved(0, 1), (255, 255, 255), 0.55)
-    c.paint(glyph.moved(0, 1), (10, 30, 80), 0.45)
-    c.paint(glyph, (255, 255, 255))
+    c.paint((inner & rect(0, 0, s, s * 0.48)).scaled(k), (255, 255, 255), 0.16)
+    c.paint((inner - inner.moved(0, 1)).scaled(k), (255, 255, 255), 0.55)
+    c.paint(glyph.moved(0, 1).scaled(k), (10, 30, 80), 0.45)
+    c.paint(glyph.scaled(k), (255, 255, 255))
     rgb, mask = [], []
     for i, p in enumerate(c.px):
-        y = i // s
+        y = i // (s * k) // k
         # partial edge pixels are blended with the title band they sit on
         behind = title_band(min(BAND_BOTTOM - 1, BUTTON_Y + y))
         mask.append(p[3] < 0.3)
         rgb.append(rgb8(mix(behind, p, p[3])))
-    return palette_gif(rgb, s, s, 256, rgb8(title_band(BUTTON_Y + s // 2)), mask)
+    return palette_gif(rgb, s * k, s * k, 256, rgb8(title_band(BUTTON_Y + s // 2)), mask)
 
 
 def close_glyph():
@@ -874,8 +911,9 @@ def build(icons):
     """The pictures drawn by this script; icons maps 16, 32 and 48 to the
     icon's renders at those sizes (see icon_renders)."""
     files = skin()
-    files["close.gif"] = button(close_glyph())
-    files["minimize.gif"] = button(minimize_glyph())
+    for name, glyph in (("close.gif", close_glyph()), ("minimize.gif", minimize_glyph())):
+        files[name] = button(glyph)
+        files[twice(name)] = button(glyph, 2)
 
     app = [ico_image(n, n, bpp, icons[n]) for bpp in (32, 8, 4) for n in (48, 32, 16)]
     files["app.ico"] = ico_bytes(app)
@@ -903,7 +941,20 @@ EXPECTED = {
     "about.ico": {"kind": "ico", "images": [(48, 48, 8)]},
     "about.bmp": {"kind": "bmp", "size": (67, 143), "bpp": 24},
 }
+
+
+def expected_twice(want):
+    """What the high-density version of a skin picture must be: the same, at twice the size."""
+    want = dict(want, size=(2 * want["size"][0], 2 * want["size"][1]))
+    if "differs_from" in want:
+        want["differs_from"] = twice(want["differs_from"])
+    return want
+
+
+EXPECTED.update({twice(name): expected_twice(want)
+                 for name, want in list(EXPECTED.items()) if want["kind"] == "gif"})
 RENDERED = {icon_png(n): {"kind": "png", "size": (n, n)} for n in ICON_SIZES}
+RENDERED.update({icon_png_2x(n): {"kind": "png", "size": (2 * n, 2 * n)} for n in ICON_SIZES_2X})
 
 
 def check_file(root, name, want):

@@ -279,15 +279,32 @@ class Artwork(unittest.TestCase):
                 self.assertTrue(problems and all(p.startswith(name) for p in problems), problems)
 
     def test_buttons_are_see_through_at_the_corners_only(self):
-        for name, glyph_pixel in [("close.gif", (9, 9)), ("minimize.gif", (9, 12))]:
+        # name, scale, a pixel of the white glyph at that scale
+        for name, k, glyph_pixel in [("close.gif", 1, (9, 9)), ("minimize.gif", 1, (9, 12)),
+                                     ("close@2x.gif", 2, (19, 19)),
+                                     ("minimize@2x.gif", 2, (19, 25))]:
             with self.subTest(name):
                 info = art.read_gif((self.root / name).read_bytes())
-                px, t = info["pixels"], info["transparent"]
+                px, t, s = info["pixels"], info["transparent"], 20 * k
                 self.assertEqual(px[0], t)
-                self.assertEqual(px[20 * 20 - 1], t)
-                self.assertNotIn(t, px[5 * 20:15 * 20], "straight sides must be solid")
+                self.assertEqual(px[s * s - 1], t)
+                # The body's edge lies half a 1x pixel in: at 2x that half is a whole pixel.
+                for y in range(5 * k, 15 * k):
+                    self.assertNotIn(t, px[y * s + k - 1:(y + 1) * s - k + 1],
+                                     f"straight sides must be solid (row {y})")
                 x, y = glyph_pixel
-                self.assertEqual(info["palette_colours"][px[y * 20 + x]], (255, 255, 255))
+                self.assertEqual(info["palette_colours"][px[y * s + x]], (255, 255, 255))
+
+    def test_high_density_frame_is_the_frame_with_each_pixel_doubled(self):
+        def colours(name):
+            info = art.read_gif((self.root / name).read_bytes())
+            return [info["palette_colours"][i] for i in info["pixels"]], info["size"]
+
+        for name in ("tleft.gif", "tmiddle.gif", "tright.gif", "side.gif", "bottom.gif"):
+            with self.subTest(name):
+                (small, (w, h)), (large, size) = colours(name), colours(art.twice(name))
+                self.assertEqual(size, (2 * w, 2 * h))
+                self.assertEqual(large, art.doubled(small, w, h))
 
     def test_skin_tiles_line_up(self):
         def rows(name):

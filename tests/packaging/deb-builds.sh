@@ -29,7 +29,8 @@ window=(
 )
 IFS=, read -r -a icon_sizes <<<"$sizes"
 for size in "${icon_sizes[@]}"; do
-  window+=("./usr/share/icons/hicolor/${size}x$size/apps/$id.png")
+  window+=("./usr/share/icons/hicolor/${size}x$size/apps/$id.png"
+    "./usr/share/icons/hicolor/${size}x$size@2/apps/$id.png")
 done
 report=(
   ./usr/bin/quaverly-report

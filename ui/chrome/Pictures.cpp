@@ -2,7 +2,9 @@
 
 #include "QuaverlyResources.h"
 
+#include <QGuiApplication>
 #include <QString>
+#include <string>
 
 namespace quaverly::pictures {
 namespace {
@@ -21,28 +23,40 @@ QPixmap Load(const char* name) {
     return QPixmap(Resource(name));
 }
 
+// A frame picture: on a high-density screen the one drawn at twice the size, which its "@2x"
+// name marks with a pixel ratio of 2, so that it stays sharp where the 1x one would be scaled
+// up and soft.
+QPixmap LoadFrame(const std::string& stem) {
+    if (qApp != nullptr && qApp->devicePixelRatio() > 1.0) {
+        if (const QPixmap twice = Load((stem + "@2x.gif").c_str()); !twice.isNull()) {
+            return twice;
+        }
+    }
+    return Load((stem + ".gif").c_str());
+}
+
 } // namespace
 
 QPixmap TitleLeft() {
-    return Load("tleft.gif");
+    return LoadFrame("tleft");
 }
 QPixmap TitleMiddle() {
-    return Load("tmiddle.gif");
+    return LoadFrame("tmiddle");
 }
 QPixmap TitleRight() {
-    return Load("tright.gif");
+    return LoadFrame("tright");
 }
 QPixmap SideBorder() {
-    return Load("side.gif");
+    return LoadFrame("side");
 }
 QPixmap BottomBorder() {
-    return Load("bottom.gif");
+    return LoadFrame("bottom");
 }
 QPixmap Close() {
-    return Load("close.gif");
+    return LoadFrame("close");
 }
 QPixmap Minimise() {
-    return Load("minimize.gif");
+    return LoadFrame("minimize");
 }
 QPixmap SmallIcon() {
     return Load("small.ico");
