@@ -320,6 +320,9 @@ TEST(TotalsMenu, ShowsTheFilesDoneAsTheyComeAndCancelSaysWhereTheRunStopped) {
     ClickEntry(*w.ui.File1, 3);
     EXPECT_TRUE(w.ui.Text1->Text().startsWith(QStringLiteral("Results:\r\nd.mp3\r\n")))
         << "the window stays usable during the run";
+    QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(w.window()->findChildren<ExactTotalBox*>(), QList<ExactTotalBox*>{box})
+        << "asked again during the run, the window started a second one";
 
     QTest::keyClick(box, Qt::Key_Escape);
 

@@ -352,7 +352,12 @@ void frmDovoz::showExactFileBox() {
 }
 
 void frmDovoz::totalFolderExactly() {
-    if (File1_->ListCount() == 0 || (!exactTotalBox_.isNull() && exactTotalBox_->running())) {
+    if (!exactTotalBox_.isNull() && exactTotalBox_->running()) {
+        exactTotalBox_->raise(); // one run at a time: asked again, it shows the one going on
+        exactTotalBox_->activateWindow();
+        return;
+    }
+    if (File1_->ListCount() == 0) {
         return;
     }
     std::vector<std::string> paths;
