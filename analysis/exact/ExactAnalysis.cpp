@@ -51,9 +51,11 @@ bool Trusted(const TagFrame& tag, const Located& tagFrame, const Located& firstA
 }
 
 // A tag frame's count or byte count that the audio walked does not bear out. Writers count the
-// bytes with or without the tag frame.
+// bytes with or without the tag frame, up to the end of the last frame: tags and junk after it
+// are not theirs.
 std::optional<Problem> CountMismatch(const TagFrame& tag, const Located& tagFrame,
-                                     const Walked& walked, std::int64_t end) {
+                                     const Walked& walked) {
+    const std::int64_t end = walked.end;
     Problem problem = ProblemAt(ProblemCode::CountMismatch, tagFrame.offset);
     problem.what = FrameCountSourceName(tag.source);
     if (tag.frames && *tag.frames != walked.frames) {
@@ -168,7 +170,7 @@ ExactResult Measure(BlockSource& file, std::int64_t length, std::vector<std::uin
     } else {
         walked = WalkFrames(search, *firstAudio, findings);
         if (tag) {
-            findings.countMismatch = CountMismatch(*tag, first, walked, end);
+            findings.countMismatch = CountMismatch(*tag, first, walked);
         }
     }
     const bool countGivenByXingOrVbri = tag && tag->frames && tag->source != FrameCountSource::Info;
