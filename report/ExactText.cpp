@@ -1,6 +1,8 @@
 #include "ExactText.h"
 
+#include "FrameHeader.h"
 #include "HeaderBits.h"
+#include "Rounding.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -91,13 +93,18 @@ void ExactTotals::add(const ExactResult& result) {
     ++files_;
     if (result.outcome == ExactOutcome::Measured) {
         ++measured_;
-        milliseconds_ += result.milliseconds;
+        ticks_ += result.ticks;
     }
 }
 
+std::int64_t ExactTotals::milliseconds() const {
+    return ScaleRounded(ticks_, 1000, exact::kTicksPerSecond);
+}
+
 std::string ExactTotals::Line(const Separators& separators) const {
-    return "Exact total: " + ExactClock(milliseconds_, separators.time, separators.decimal) + " (" +
-           std::to_string(milliseconds_) + " ms) over " + std::to_string(measured_) + " of " +
+    const std::int64_t total = milliseconds();
+    return "Exact total: " + ExactClock(total, separators.time, separators.decimal) + " (" +
+           std::to_string(total) + " ms) over " + std::to_string(measured_) + " of " +
            std::to_string(files_) + " files\n";
 }
 
