@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
         break;
     }
     const quaverly::cli::Streams streams{out, std::cerr,
+                                         quaverly::system::StandardOutputIsTerminal(),
                                          quaverly::system::StandardErrorIsTerminal()};
     const int status =
         quaverly::cli::RunReport(parsed.options, quaverly::SystemSeparators(), streams);

@@ -209,6 +209,7 @@ const std::set<std::string> kFileKeys = {"FileName",
                                          "seconds",
                                          "Frequency",
                                          "FileSize",
+                                         "TrueFileSize",
                                          "Version",
                                          "VersionText",
                                          "Layer",
@@ -269,6 +270,7 @@ TEST(JsonOutput, HasOneObjectPerFileWithEveryPropertyByName) {
     EXPECT_EQ(good.value(QStringLiteral("seconds")).toInt(), 249);
     EXPECT_EQ(good.value(QStringLiteral("Frequency")).toInt(), 44100);
     EXPECT_EQ(good.value(QStringLiteral("FileSize")).toInt(), 4000000);
+    EXPECT_EQ(good.value(QStringLiteral("TrueFileSize")).toInt(), 4000000);
     EXPECT_EQ(good.value(QStringLiteral("Version")).toInt(), 3);
     EXPECT_EQ(good.value(QStringLiteral("VersionText")).toString(), QStringLiteral("MPEG-1.0"));
     EXPECT_EQ(good.value(QStringLiteral("Layer")).toInt(), 1);
@@ -320,7 +322,7 @@ TEST(JsonOutput, WritesTimeAsTheShortestTextOfTheExactDouble) {
     EXPECT_EQ(SignificantDigits(raw), SignificantDigits(std::string(shortest, written.ptr))) << raw;
 }
 
-TEST(JsonOutput, EndsWithTheTotalsObjectWhenAskedForTotals) {
+TEST(JsonOutput, IsOnlyTheTotalsObjectWhenAskedForTotals) {
     TempFolder folder;
     WriteGoodFile(folder / "a.mp3");
     WriteFile(folder / "b.mp3", 5000);
@@ -329,13 +331,9 @@ TEST(JsonOutput, EndsWithTheTotalsObjectWhenAskedForTotals) {
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
     const std::vector<std::string> lines = OutputLines(run.out);
-    ASSERT_EQ(lines.size(), 3U) << run.out;
-    EXPECT_EQ(Keys(ParseObject(lines[0])), kFileKeys);
-    QJsonObject failed = ParseObject(lines[1]);
-    EXPECT_TRUE(failed.take(QStringLiteral("reason")).isObject());
-    EXPECT_EQ(Keys(failed), kFileKeys);
+    ASSERT_EQ(lines.size(), 1U) << run.out;
 
-    const QJsonObject totals = ParseObject(lines[2]);
+    const QJsonObject totals = ParseObject(lines[0]);
     EXPECT_EQ(Keys(totals), (std::set<std::string>{"totals", "TotalSeconds", "TotalBytes",
                                                    "lblTimeTotal", "lblSize"}));
     EXPECT_EQ(totals.value(QStringLiteral("totals")), QJsonValue(true));
