@@ -13,6 +13,8 @@ namespace quaverly::cli {
 struct ListedPath {
     std::string path; // every byte it has, a carriage return too; only its start when tooLong
     bool tooLong = false;
+
+    bool operator==(const ListedPath&) const = default;
 };
 
 // Reads a list of paths ("-" for standard input) as it comes, each ended by a separator (the

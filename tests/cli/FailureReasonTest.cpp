@@ -146,6 +146,47 @@ TEST_P(FolderEntry, ThatCannotBeReadIsAccountedFor) {
         << run.err;
 }
 
+struct LockedCase {
+    const char* name;
+    const char* arguments; // after the command, $1 the fixture folder
+    const char* folder;    // the one named in the message, under the fixture folder
+};
+
+std::ostream& operator<<(std::ostream& out, const LockedCase& c) {
+    return out << c.name;
+}
+
+class LockedFolder : public ::testing::TestWithParam<LockedCase> {};
+
+// Root reads every folder: where the tests run as root, the command runs as an unprivileged user,
+// so that the case runs on every machine.
+TEST_P(LockedFolder, FailsTheRun) {
+    TempFolder folder;
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0755));
+    std::filesystem::create_directory(folder / "locked");
+    WriteFileStartingWith(folder / "locked/a.mp3", "FF FB 90 64", 4000000);
+    std::filesystem::permissions(folder / "locked", std::filesystem::perms::none);
+    const std::string script = std::string(R"sh(if [ "$(id -u)" -eq 0 ]; then
+  setpriv=$(bash ")sh") + QUAVERLY_SOURCE_DIR +
+                               R"(/scripts/require-tool.sh" setpriv util-linux util-linux) || exit 9
+  exec "$setpriv" --reuid=nobody --regid=nogroup --clear-groups "$0" )" +
+                               GetParam().arguments + R"(
+fi
+exec "$0" )" + GetParam().arguments;
+    const Outcome run = ReportInShell(script, folder.path());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.err, "quaverly-report: " + folder / GetParam().folder +
+                           ": cannot read the folder: Permission denied\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, LockedFolder,
+    ::testing::Values(LockedCase{"Named", R"("$1/locked")", "locked"},
+                      LockedCase{"NamedWithTotals", R"(--totals "$1/locked")", "locked"},
+                      LockedCase{"Subfolder", R"(--recursive --json "$1")", "locked"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Runs, FolderEntry,
                          ::testing::Values(EntryCase{"Text", {}},
                                            EntryCase{"Estimate", {"--estimate"}},

@@ -345,6 +345,26 @@ TEST(JsonOutput, IsOnlyTheTotalsObjectWhenAskedForTotals) {
               QStringLiteral("Total Size: 3,911 Kb"));
 }
 
+// The report's FileSize stops at 2147483647 bytes; the true size and the totals do not.
+TEST(Sizes, PastTwoGibibytesAreTheFilesTrueSizes) {
+    TempFolder folder;
+    const std::string file = folder / "big.mp3";
+    WriteFileStartingWith(file, "FF FB 90 64", 3LL << 30);
+
+    const Outcome record = Report({"--json", "--estimate", file});
+    ASSERT_TRUE(record.finished);
+    const QJsonObject object = ParseObject(record.out);
+    EXPECT_EQ(object.value(QStringLiteral("FileSize")).toInteger(), 2147483647);
+    EXPECT_EQ(object.value(QStringLiteral("TrueFileSize")).toInteger(), 3LL << 30);
+
+    const Outcome totals = Report({"--json", "--totals", "--estimate", file, file});
+    ASSERT_TRUE(totals.finished);
+    const QJsonObject sums = ParseObject(totals.out);
+    EXPECT_EQ(sums.value(QStringLiteral("TotalBytes")).toInteger(), 6LL << 30);
+    EXPECT_EQ(sums.value(QStringLiteral("lblSize")).toString(),
+              QStringLiteral("Total Size: 6,291,456 Kb"));
+}
+
 std::vector<std::string> JsonFileNames(const Outcome& run) {
     std::vector<std::string> names;
     for (const std::string& line : OutputLines(run.out)) {
