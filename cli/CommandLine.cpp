@@ -1,7 +1,5 @@
 #include "CommandLine.h"
 
-#include "ShownName.h"
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QString>
@@ -189,7 +187,7 @@ ParseResult ParseCommandLine(int argc, char** argv) {
     QCommandLineParser parser;
     const OptionSet set(parser);
     if (!parser.parse(ArgumentsAsText(argc, argv))) {
-        return UsageError(ShownName(ToBytes(parser.errorText())));
+        return UsageError(ToBytes(parser.errorText()));
     }
     if (std::optional<ParseResult> information = InformationAsked(parser, set)) {
         return std::move(*information);

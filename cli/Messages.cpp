@@ -26,6 +26,10 @@ void Messages::about(std::string_view before, std::string_view rawName, std::str
               .append("\n"));
 }
 
+void Messages::usage(std::string_view rawText) {
+    write(std::string(kProgram).append(ShownName(rawText)).append(" (see --help)\n"));
+}
+
 void Messages::write(const std::string& line) {
     out_.flush();
     progress_.clear();

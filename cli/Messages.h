@@ -23,6 +23,9 @@ public:
     void about(std::string_view rawName, std::string_view text);
     // "quaverly-report: before NAME: text", the name shown escaped.
     void about(std::string_view before, std::string_view rawName, std::string_view text);
+    // "quaverly-report: text (see --help)", the whole text shown escaped: it may quote an
+    // option as it was typed.
+    void usage(std::string_view rawText);
 
 private:
     void write(const std::string& line);
