@@ -120,8 +120,8 @@ int RunReport(const Options& options, const Separators& separators, const Stream
     printer.begin();
 
     // The totals' time text takes the last file's analyser, as the window does; with no file, a
-    // fresh one. The last file's slot stays valid after the loop: the End after it is the only
-    // item taken since, and the jobs fill a slot again only a whole window later.
+    // fresh one. It stays as it is after the loop: past the last file the jobs analyse nothing,
+    // they only take the feed's end into their slots.
     const clsMP3time noFile;
     const clsMP3time* last = &noFile;
     Tally tally;
