@@ -177,6 +177,7 @@ void Describe(ExactResult& result, const Walked& walked, const std::optional<Tag
     result.frames = walked.frames;
     result.samples = walked.samples;
     result.streams = static_cast<std::int32_t>(walked.kinds.count());
+    result.ticks = walked.ticks;
     result.milliseconds = ScaleRounded(walked.ticks, 1000, kTicksPerSecond);
     result.averageBitRate = ScaleRounded(walked.frameBytes * 8, kTicksPerSecond, walked.ticks);
     if (!tag || !tag->gapless || tag->frames != walked.frames || result.streams != 1) {

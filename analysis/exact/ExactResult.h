@@ -92,6 +92,7 @@ struct ExactResult {
 
     std::int64_t frames = 0;
     std::int64_t samples = 0;        // every frame's samples, each at its own stream's rate
+    std::int64_t ticks = 0;          // the sum of every frame's play time, in 1/14112000 s
     std::int64_t milliseconds = 0;   // the sum of every frame's play time, to the nearest, half up
     std::int64_t averageBitRate = 0; // bit/s: frameBytes * 8 / seconds, to the nearest, half up
     // Streams of different version, layer, sampling rate or channel count; 1 in most files.
