@@ -1,9 +1,6 @@
 #include "FileJobs.h"
 
 #include "FolderTotals.h"
-#include "InputFile.h"
-
-#include <array>
 #include <limits>
 
 namespace quaverly::cli {
@@ -18,18 +15,6 @@ constexpr std::size_t kSlotsPerJob = 16;
 // The items are known one by one as the feed gives them: the jobs run until it ends.
 constexpr std::size_t kUnknownCount = std::numeric_limits<std::size_t>::max();
 
-std::optional<FirstFrame> FirstFrameOf(const std::string& path, const ExactResult& result) {
-    if (result.outcome != ExactOutcome::Measured) {
-        return std::nullopt;
-    }
-    InputFile file;
-    std::array<std::uint8_t, 4> header{};
-    if (!file.open(path) || file.readAt(result.firstFrameOffset, header) != header.size()) {
-        return std::nullopt;
-    }
-    return ReadFirstFrame(header, result);
-}
-
 void Analyse(const std::string& file, bool exact, FileAnalysis& slot) {
     slot.analyser.FileName(file);
     slot.verdict = slot.analyser.refresh();
@@ -40,7 +25,9 @@ void Analyse(const std::string& file, bool exact, FileAnalysis& slot) {
     if (exact) {
         thread_local ExactAnalysis analysis; // keeps its buffers for the next file
         slot.exact = analysis.analyse(file);
-        slot.firstFrame = FirstFrameOf(file, *slot.exact);
+        if (slot.exact->outcome == ExactOutcome::Measured) {
+            slot.firstFrame = ReadFirstFrame(slot.exact->firstFrameHeader, *slot.exact);
+        }
     }
     // With the exact analysis its measurement decides, whatever the first 4096 bytes gave.
     const bool analysed = slot.exact ? slot.exact->outcome == ExactOutcome::Measured : slot.verdict;

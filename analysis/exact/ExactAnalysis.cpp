@@ -171,6 +171,7 @@ void Describe(ExactResult& result, const Walked& walked, const std::optional<Tag
     result.samplesPerFrame = SamplesPerFrame(stream);
     result.freeFormat = stream.freeFormat();
     result.firstFrameOffset = walked.firstAudio->offset;
+    result.firstFrameHeader = stream.bytes;
     result.audioEnd = end;
     result.audioBytes = end - result.firstFrameOffset;
     result.frameBytes = walked.frameBytes;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -85,6 +86,7 @@ struct ExactResult {
 
     FrameCountSource source = FrameCountSource::EveryFrame;
     std::int64_t firstFrameOffset = 0; // the first audio frame; a Xing/Info/VBRI frame is not one
+    std::array<std::uint8_t, 4> firstFrameHeader{}; // its header's bytes, for the flags
     std::int64_t audioEnd = 0;         // where the audio range ends, before any tag at the end
     std::int64_t audioBytes = 0;       // from the first audio frame to the audio range's end
     // The audio frames' own bytes: no junk, no tag frame (with a trusted count: audioBytes).
