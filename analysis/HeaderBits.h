@@ -64,7 +64,8 @@ inline constexpr std::uint8_t kLayerI = 3;
     return first == 0xFF && (second & 0xE0) == 0xE0;
 }
 
-// The names the reports give a version id and a layer code; the reserved codes have none.
+// The names the reports give a version id, a channel mode, an emphasis and a layer code; the
+// reserved version and layer codes have none.
 [[nodiscard]] constexpr std::string_view VersionName(std::uint8_t versionBits) {
     switch (versionBits) {
     case kVersion25:
@@ -76,6 +77,17 @@ inline constexpr std::uint8_t kLayerI = 3;
     default:
         return "";
     }
+}
+
+[[nodiscard]] constexpr std::string_view ChannelModeName(std::uint8_t channelModeBits) {
+    constexpr std::string_view kNames[] = {"Stereo", "Joint Stereo (Stereo)",
+                                           "Dual Channel (Stereo)", "Single Channel (Mono)"};
+    return kNames[channelModeBits & 0x3];
+}
+
+[[nodiscard]] constexpr std::string_view EmphasisName(std::uint8_t emphasisBits) {
+    constexpr std::string_view kNames[] = {"None", "50/15 ms", "reserved", "CIT J.17"};
+    return kNames[emphasisBits & 0x3];
 }
 
 [[nodiscard]] constexpr std::string_view LayerName(std::uint8_t layerBits) {

@@ -28,17 +28,6 @@ using header::kVersion25;
 constexpr std::uint8_t kJointStereo = 1;
 constexpr std::uint8_t kSingleChannel = 3;
 
-const char* ChannelModeName(std::uint8_t channelMode) {
-    constexpr const char* kNames[] = {"Stereo", "Joint Stereo (Stereo)", "Dual Channel (Stereo)",
-                                      "Single Channel (Mono)"};
-    return kNames[channelMode & 0x3];
-}
-
-const char* EmphasisName(std::uint8_t emphasis) {
-    constexpr const char* kNames[] = {"None", "50/15 ms", "reserved", "CIT J.17"};
-    return kNames[emphasis & 0x3];
-}
-
 // A frame size truncated toward zero, then halved; the result may end in one half.
 double TruncateAndHalve(double frameSize) {
     return std::trunc(frameSize) / 2.0;
@@ -210,7 +199,7 @@ void clsMP3time::DecodeHeader(const HeaderBytes& headerBytes) {
         return; // the scan never accepts layer code 0
     }
 
-    m_ChannelModeText = ChannelModeName(m_ChannelMode);
+    m_ChannelModeText = header::ChannelModeName(m_ChannelMode);
     if (m_ChannelMode == kJointStereo) {
         if (m_Version < kVersion1) {
             frameSize = TruncateAndHalve(frameSize);
@@ -222,7 +211,7 @@ void clsMP3time::DecodeHeader(const HeaderBytes& headerBytes) {
         frameSize = TruncateAndHalve(frameSize);
     }
 
-    m_EmphasisText = EmphasisName(m_Emphasis);
+    m_EmphasisText = header::EmphasisName(m_Emphasis);
 
     const double wholeFrameSize = std::trunc(frameSize);
     m_FrameSize = SaturateToInt32(wholeFrameSize);

@@ -143,17 +143,27 @@ bool MakeFile(const std::string& path, const Head& head, std::int64_t size) {
     return ::close(descriptor) == 0 && ok;
 }
 
+constexpr const char* kUsage = "usage: quaverly-make-corpus FOLDER [COUNT]\n"
+                               "Writes COUNT (default 10000) generated *.mp3 files into FOLDER.\n";
+
 int Usage() {
-    std::fputs("usage: quaverly-make-corpus FOLDER [COUNT]\n"
-               "Writes COUNT (default 10000) generated *.mp3 files into FOLDER.\n",
-               stderr);
+    std::fputs(kUsage, stderr);
     return 2;
+}
+
+bool IsOption(std::string_view argument) {
+    return argument.size() > 1 && argument.front() == '-';
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3) {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    // An option is never taken for a folder to fill; a folder named so is given as ./-name.
+    if (argc < 2 || argc > 3 || IsOption(argv[1])) {
         return Usage();
     }
     const std::string folder = argv[1];

@@ -1,7 +1,5 @@
 #include "CommandLine.h"
 
-#include "ShownName.h"
-
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QString>
@@ -50,130 +48,168 @@ std::optional<std::size_t> JobCount(const QString& text) {
     return static_cast<std::size_t>(count);
 }
 
-} // namespace
-
-ParseResult ParseCommandLine(int argc, char** argv) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Reports the MPEG audio facts of files, or the total play time and size "
-                       "of folders. A folder stands for its *.mp3 files."));
-    const QCommandLineOption json(
+// Every option the command knows, declared on the parser.
+struct OptionSet {
+    QCommandLineOption json{
         QStringLiteral("json"),
-        QStringLiteral("Print one JSON object per file per line, and the totals object last "
-                       "with --totals."));
-    const QCommandLineOption csv(
+        QStringLiteral("Print one JSON object per file per line; with --totals, only the totals "
+                       "object.")};
+    QCommandLineOption csv{
         QStringLiteral("csv"),
         QStringLiteral("Print a CSV table: a header row, then one row per file (with --totals: "
-                       "one row of totals)."));
-    const QCommandLineOption totals(QStringLiteral("totals"),
-                                    QStringLiteral("Print only the total time and size."));
-    const QCommandLineOption recursive(QStringLiteral("recursive"),
-                                       QStringLiteral("Include the files of subfolders."));
-    const QCommandLineOption exact(
+                       "one row of totals).")};
+    QCommandLineOption totals{QStringLiteral("totals"),
+                              QStringLiteral("Print only the total time and size.")};
+    QCommandLineOption recursive{QStringLiteral("recursive"),
+                                 QStringLiteral("Include the files of subfolders.")};
+    QCommandLineOption exact{
         QStringLiteral("exact"),
-        QStringLiteral("The default: also run a standards-exact analysis (ID3v2 tags skipped, "
-                       "every frame confirmed by the next, the Xing/Info/VBRI frame read or "
-                       "every frame counted) and add its figures: lines after each report, an "
-                       "exact total with --totals, an \"exact\" object with --json. Lengths are "
-                       "rounded to the nearest millisecond, the average bit rate is in bit/s, "
-                       "and the gapless length (where a LAME tag gives them) leaves out the "
-                       "encoder's delay and padding. A file counts as analysed when its audio "
-                       "was measured."));
-    const QCommandLineOption estimate(
+        QStringLiteral("The default: run a standards-exact analysis (ID3v2 tags skipped, every "
+                       "frame confirmed by the next, the Xing/Info/VBRI frame read or every "
+                       "frame counted). The report describes the audio it measured, from its "
+                       "first frame, and its exact lines follow; the totals give the exact "
+                       "total first; --json gains an \"exact\" object. Lengths are rounded to "
+                       "the nearest millisecond, the average bit rate is in bit/s, and the "
+                       "gapless length (where a LAME tag gives them) leaves out the encoder's "
+                       "delay and padding. A file counts as analysed when its audio was "
+                       "measured.")};
+    QCommandLineOption estimate{
         QStringLiteral("estimate"),
-        QStringLiteral("Leave the exact analysis out: only the report, whose length is the "
-                       "window's estimate from the first 4096 bytes, and the exit status "
-                       "follows the report's verdict."));
-    const QCommandLineOption check(
+        QStringLiteral("Leave the exact analysis out: only the window's report, whose length is "
+                       "its estimate from the first 4096 bytes, and the exit status follows the "
+                       "report's verdict.")};
+    QCommandLineOption check{
         QStringLiteral("check"),
         QStringLiteral("Print only the files that have problems (truncated, junk, a wrong frame "
                        "count...), one line each with their codes, and how many there are. The "
-                       "exit status says whether any has: 4 (see the manual page for the codes)."));
-    const QCommandLineOption filesFrom(
+                       "exit status says whether any has: 4 (see the manual page for the codes).")};
+    QCommandLineOption filesFrom{
         QStringLiteral("files-from"),
-        QStringLiteral("Also read paths from FILE, one per line (- for standard input)."),
-        QStringLiteral("FILE"));
-    const QCommandLineOption nullSeparated(
+        QStringLiteral("Also read paths from FILE, one per line (- for standard input), each "
+                       "analysed as soon as it is read."),
+        QStringLiteral("FILE")};
+    QCommandLineOption nullSeparated{
         QStringLiteral("null"),
         QStringLiteral("The paths of --files-from end in a NUL byte, not a line end "
-                       "(find -print0)."));
-    const QCommandLineOption jobs(
+                       "(find -print0).")};
+    QCommandLineOption jobs{
         QStringLiteral("jobs"),
         QStringLiteral("Analyse up to N files at once (1 to %1, default %2). The output is the "
                        "same whatever N: more files in flight make a cold cache, a spinning disk "
                        "or a network share answer sooner.")
             .arg(kMostJobs)
             .arg(kDefaultJobs),
-        QStringLiteral("N"));
-    parser.addOptions(
-        {json, csv, totals, recursive, exact, estimate, check, jobs, filesFrom, nullSeparated});
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("A file or a folder."),
-                                 QStringLiteral("[PATH...]"));
+        QStringLiteral("N")};
+    QCommandLineOption help{QStringLiteral("help")};
+    QCommandLineOption version{QStringLiteral("version")};
 
+    explicit OptionSet(QCommandLineParser& parser) {
+        parser.setApplicationDescription(
+            QStringLiteral("Reports the MPEG audio facts of files, or the total play time and "
+                           "size of folders. A folder stands for its *.mp3 files."));
+        parser.addOptions(
+            {json, csv, totals, recursive, exact, estimate, check, jobs, filesFrom, nullSeparated});
+        help = parser.addHelpOption();
+        version = parser.addVersionOption();
+        parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("A file or a folder."),
+                                     QStringLiteral("[PATH...]"));
+    }
+};
+
+QStringList ArgumentsAsText(int argc, char** argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) {
         arguments << FromBytes(argv[i]);
     }
-    if (!parser.parse(arguments)) {
-        return UsageError(ShownName(ToBytes(parser.errorText())));
-    }
+    return arguments;
+}
+
+// --help and --version: what they print, when one is given.
+std::optional<ParseResult> InformationAsked(const QCommandLineParser& parser,
+                                            const OptionSet& set) {
     ParseResult result;
+    result.outcome = ParseOutcome::Exit;
     // The help text offers --help-all too; parse() leaves it to us, as it does --help.
-    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all"))) {
-        result.outcome = ParseOutcome::Exit;
+    if (parser.isSet(set.help) || parser.isSet(QStringLiteral("help-all"))) {
         result.output = parser.helpText().toStdString() + kExitStatuses;
         return result;
     }
-    if (parser.isSet(version)) {
-        result.outcome = ParseOutcome::Exit;
+    if (parser.isSet(set.version)) {
         result.output = QCoreApplication::applicationName().toStdString() + " " +
                         QCoreApplication::applicationVersion().toStdString() + "\n";
         return result;
     }
-    if (parser.isSet(json) && parser.isSet(csv)) {
-        return UsageError("--json and --csv cannot be given together");
+    return std::nullopt;
+}
+
+// Options that cannot go together, or a run with nothing to analyse.
+std::optional<std::string> Conflict(const QCommandLineParser& parser, const OptionSet& set) {
+    if (parser.isSet(set.json) && parser.isSet(set.csv)) {
+        return "--json and --csv cannot be given together";
     }
-    if (parser.isSet(exact) && parser.isSet(estimate)) {
-        return UsageError("--exact and --estimate cannot be given together");
+    if (parser.isSet(set.exact) && parser.isSet(set.estimate)) {
+        return "--exact and --estimate cannot be given together";
     }
     for (const auto& [other, name] :
-         {std::pair{&json, "--json"}, std::pair{&csv, "--csv"}, std::pair{&totals, "--totals"},
-          std::pair{&estimate, "--estimate"}}) {
-        if (parser.isSet(check) && parser.isSet(*other)) {
-            return UsageError(std::string("--check and ") + name + " cannot be given together");
+         {std::pair{&set.json, "--json"}, std::pair{&set.csv, "--csv"},
+          std::pair{&set.totals, "--totals"}, std::pair{&set.estimate, "--estimate"}}) {
+        if (parser.isSet(set.check) && parser.isSet(*other)) {
+            return std::string("--check and ") + name + " cannot be given together";
         }
     }
-    if (parser.isSet(nullSeparated) && !parser.isSet(filesFrom)) {
-        return UsageError("--null needs --files-from");
+    if (parser.isSet(set.nullSeparated) && !parser.isSet(set.filesFrom)) {
+        return "--null needs --files-from";
     }
+    if (!parser.isSet(set.filesFrom) && parser.positionalArguments().isEmpty()) {
+        return "no PATH given";
+    }
+    return std::nullopt;
+}
+
+ParseResult RunOptions(const QCommandLineParser& parser, const OptionSet& set) {
+    ParseResult result;
+    Options& options = result.options;
     for (const QString& positional : parser.positionalArguments()) {
-        result.options.paths.push_back(ToBytes(positional));
+        options.paths.push_back(ToBytes(positional));
     }
-    if (parser.isSet(filesFrom)) {
-        result.options.filesFrom = ToBytes(parser.value(filesFrom));
-    } else if (result.options.paths.empty()) {
-        return UsageError("no PATH given");
+    if (parser.isSet(set.filesFrom)) {
+        options.filesFrom = ToBytes(parser.value(set.filesFrom));
     }
-    if (parser.isSet(json)) {
-        result.options.format = OutputFormat::Json;
-    } else if (parser.isSet(csv)) {
-        result.options.format = OutputFormat::Csv;
+    if (parser.isSet(set.json)) {
+        options.format = OutputFormat::Json;
+    } else if (parser.isSet(set.csv)) {
+        options.format = OutputFormat::Csv;
     }
-    result.options.totals = parser.isSet(totals);
-    result.options.recursive = parser.isSet(recursive);
-    result.options.exact = !parser.isSet(estimate);
-    result.options.check = parser.isSet(check);
-    result.options.nullSeparated = parser.isSet(nullSeparated);
-    if (parser.isSet(jobs)) {
-        const std::optional<std::size_t> count = JobCount(parser.value(jobs));
+    options.totals = parser.isSet(set.totals);
+    options.recursive = parser.isSet(set.recursive);
+    options.exact = !parser.isSet(set.estimate);
+    options.check = parser.isSet(set.check);
+    options.nullSeparated = parser.isSet(set.nullSeparated);
+    if (parser.isSet(set.jobs)) {
+        const std::optional<std::size_t> count = JobCount(parser.value(set.jobs));
         if (!count) {
             return UsageError("--jobs takes a whole number from 1 to " + std::to_string(kMostJobs));
         }
-        result.options.jobs = *count;
+        options.jobs = *count;
     }
     return result;
+}
+
+} // namespace
+
+ParseResult ParseCommandLine(int argc, char** argv) {
+    QCommandLineParser parser;
+    const OptionSet set(parser);
+    if (!parser.parse(ArgumentsAsText(argc, argv))) {
+        return UsageError(ToBytes(parser.errorText()));
+    }
+    if (std::optional<ParseResult> information = InformationAsked(parser, set)) {
+        return std::move(*information);
+    }
+    if (const std::optional<std::string> conflict = Conflict(parser, set)) {
+        return UsageError(*conflict);
+    }
+    return RunOptions(parser, set);
 }
 
 } // namespace quaverly::cli

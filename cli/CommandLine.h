@@ -31,7 +31,7 @@ enum class ParseOutcome { Run, Exit, UsageError };
 struct ParseResult {
     ParseOutcome outcome = ParseOutcome::Run;
     std::string output;  // what --help or --version print before the exit
-    std::string message; // the one-line message of a usage error, names already escaped
+    std::string message; // the one-line message of a usage error, raw: it may name an option
     Options options;
 };
 

@@ -48,6 +48,28 @@ std::string NumberText(const QJsonValue& value) {
     return {text.data(), written.ptr};
 }
 
+// A spreadsheet takes a cell that starts with one of these for a formula, and runs it.
+bool StartsLikeFormula(std::string_view text) {
+    return !text.empty() &&
+           std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+// The usual defence: a leading quote makes the cell text.
+std::string InertText(std::string text) {
+    return StartsLikeFormula(text) ? "'" + text : text;
+}
+
+// A name whose cell is made inert gives its bytes too, as a name shown escaped does.
+QJsonObject WithNameBytes(const QJsonObject& record) {
+    const std::string name = record.value(QStringLiteral("FileName")).toString().toStdString();
+    if (!StartsLikeFormula(name) || record.contains(QStringLiteral("FileNameBytes"))) {
+        return record;
+    }
+    QJsonObject withBytes = record;
+    InsertNameBytes(withBytes, name);
+    return withBytes;
+}
+
 // A list of problems, as their codes joined by ";".
 std::string Codes(const QJsonArray& problems) {
     std::string codes;
@@ -65,7 +87,7 @@ std::string FieldText(const QJsonValue& value) {
     case QJsonValue::Double:
         return NumberText(value);
     case QJsonValue::String:
-        return CsvField(value.toString().toStdString());
+        return CsvField(InertText(value.toString().toStdString()));
     case QJsonValue::Array:
         return CsvField(Codes(value.toArray()));
     default:
@@ -105,7 +127,8 @@ std::string CsvHeader(const CsvColumns& columns) {
     return row + "\n";
 }
 
-std::string CsvRow(const QJsonObject& record, const CsvColumns& columns) {
+std::string CsvRow(const QJsonObject& fileRecord, const CsvColumns& columns) {
+    const QJsonObject record = WithNameBytes(fileRecord);
     std::string row;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0) {

@@ -16,7 +16,9 @@ using CsvColumns = std::vector<std::string>;
 
 // A row of RFC 4180 fields, ended by a line end: the header row, or a record's values in the
 // columns' order. A key the record lacks gives an empty field; numbers are written the same in
-// every locale, booleans as true and false.
+// every locale, booleans as true and false. A text that a spreadsheet would take for a formula
+// (it starts with =, +, -, @, a tab or a carriage return) gets a leading ', and a name made so
+// gives its bytes under FileNameBytes.
 [[nodiscard]] std::string CsvHeader(const CsvColumns& columns);
 [[nodiscard]] std::string CsvRow(const QJsonObject& record, const CsvColumns& columns);
 

@@ -1,5 +1,6 @@
 #include "FailureReason.h"
 
+#include "PathNames.h"
 #include "SystemCalls.h"
 
 #include <filesystem>
@@ -42,7 +43,8 @@ FailureReason DiagnoseFailure(const std::string& path, const clsMP3time& analyse
         return std::move(*reason);
     }
     std::error_code error;
-    const auto status = std::filesystem::status(path, error);
+    const std::filesystem::path native = PathOfName(path);
+    const auto status = std::filesystem::status(native, error);
     if (error) {
         if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory) {
             return {"not-found", "not found"};
@@ -59,7 +61,7 @@ FailureReason DiagnoseFailure(const std::string& path, const clsMP3time& analyse
     if (exact) {
         return NotReadable("a read failed");
     }
-    const auto size = std::filesystem::file_size(path, error);
+    const auto size = std::filesystem::file_size(native, error);
     if (!error && size < clsMP3time::kHeadSize) {
         return {"too-short", "shorter than 4096 bytes"};
     }

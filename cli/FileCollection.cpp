@@ -1,6 +1,7 @@
 #include "FileCollection.h"
 
 #include "FolderListing.h"
+#include "PathNames.h"
 
 #include <filesystem>
 #include <system_error>
@@ -13,53 +14,53 @@ constexpr std::string_view kPattern = "*.mp3";
 // The listing says only that it failed; asking again gives the system's reason.
 std::string ListingError(const std::string& folder) {
     std::error_code error;
-    std::filesystem::directory_iterator probe(folder, error);
+    std::filesystem::directory_iterator probe(PathOfName(folder), error);
     return error ? error.message() : std::string("the folder cannot be listed");
 }
 
-void CollectFolder(const std::string& folder, bool recursive, FileCollection& collection) {
-    const auto entries = ListMatchingFiles(folder, kPattern);
+WorkItem UnreadableFolder(const std::string& folder) {
+    return {WorkItem::Kind::Failure, folder, "cannot read the folder: " + ListingError(folder)};
+}
+
+void CollectFolder(const std::string& folder, bool recursive, std::vector<WorkItem>& items) {
+    const auto entries = ListMatchingEntries(folder, kPattern);
     if (!entries) {
-        collection.unreadableFolders.push_back({folder, ListingError(folder)});
+        items.push_back(UnreadableFolder(folder));
         return;
     }
     for (const std::string& entry : *entries) {
-        collection.files.push_back(JoinPath(folder, entry));
+        items.push_back({WorkItem::Kind::File, JoinPath(folder, entry), {}});
     }
     if (!recursive) {
         return;
     }
     const auto subfolders = ListSubfolders(folder);
     if (!subfolders) {
-        collection.unreadableFolders.push_back({folder, ListingError(folder)});
+        items.push_back(UnreadableFolder(folder));
         return;
     }
     for (const Subfolder& subfolder : *subfolders) {
         if (!subfolder.isLink) {
-            CollectFolder(JoinPath(folder, subfolder.name), recursive, collection);
+            CollectFolder(JoinPath(folder, subfolder.name), recursive, items);
         }
     }
 }
 
 } // namespace
 
-FileCollection CollectFiles(const std::vector<std::string>& paths, bool recursive) {
-    FileCollection collection;
-    for (const std::string& path : paths) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(path, error)) {
-            collection.files.push_back(path);
-            continue;
-        }
-        const std::size_t filesBefore = collection.files.size();
-        const std::size_t problemsBefore = collection.unreadableFolders.size();
-        CollectFolder(path, recursive, collection);
-        if (collection.files.size() == filesBefore &&
-            collection.unreadableFolders.size() == problemsBefore) {
-            collection.foldersWithoutFiles.push_back(path);
-        }
+std::vector<WorkItem> ExpandPath(const std::string& path, bool recursive) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(PathOfName(path), error)) {
+        return {{WorkItem::Kind::File, path, {}}};
     }
-    return collection;
+    std::vector<WorkItem> items;
+    CollectFolder(path, recursive, items);
+    if (items.empty()) {
+        items.push_back({WorkItem::Kind::Notice, path,
+                         recursive ? "no *.mp3 files in the folder or its subfolders"
+                                   : "no *.mp3 files in the folder"});
+    }
+    return items;
 }
 
 std::string JoinPath(const std::string& folder, const std::string& entry) {

@@ -1,5 +1,8 @@
 #include "FileJobs.h"
 
+#include "FolderTotals.h"
+#include <limits>
+
 namespace quaverly::cli {
 namespace {
 
@@ -9,26 +12,39 @@ namespace {
 // results stay small: the read buffers belong to the threads, not to the results.
 constexpr std::size_t kSlotsPerJob = 16;
 
+// The items are known one by one as the feed gives them: the jobs run until it ends.
+constexpr std::size_t kUnknownCount = std::numeric_limits<std::size_t>::max();
+
+void Analyse(const std::string& file, bool exact, FileAnalysis& slot) {
+    slot.analyser.FileName(file);
+    slot.verdict = slot.analyser.refresh();
+    slot.fileBytes = FolderTotals::TrueFileSize(slot.analyser);
+    // The exact analysis only adds figures: the verdict above stays the report's.
+    slot.exact.reset();
+    slot.firstFrame.reset();
+    if (exact) {
+        thread_local ExactAnalysis analysis; // keeps its buffers for the next file
+        slot.exact = analysis.analyse(file);
+        if (slot.exact->outcome == ExactOutcome::Measured) {
+            slot.firstFrame = ReadFirstFrame(slot.exact->firstFrameHeader, *slot.exact);
+        }
+    }
+    // With the exact analysis its measurement decides, whatever the first 4096 bytes gave.
+    const bool analysed = slot.exact ? slot.exact->outcome == ExactOutcome::Measured : slot.verdict;
+    slot.failure.reset();
+    if (!analysed) {
+        slot.failure = DiagnoseFailure(file, slot.analyser, slot.exact);
+    }
+}
+
 } // namespace
 
-FileJobs::FileJobs(const std::vector<std::string>& files, bool exact, std::size_t jobs)
-    : jobs_(files.size(), jobs, jobs * kSlotsPerJob,
-            [&files, exact](std::size_t index, FileAnalysis& slot) {
-                slot.analyser.FileName(files[index]);
-                slot.verdict = slot.analyser.refresh();
-                // The exact analysis only adds figures: the verdict above stays the report's.
-                slot.exact.reset();
-                if (exact) {
-                    thread_local ExactAnalysis analysis; // keeps its buffers for the next file
-                    slot.exact = analysis.analyse(files[index]);
-                }
-                // With the exact analysis its measurement decides, whatever the first 4096
-                // bytes gave.
-                const bool analysed =
-                    slot.exact ? slot.exact->outcome == ExactOutcome::Measured : slot.verdict;
-                slot.failure.reset();
-                if (!analysed) {
-                    slot.failure = DiagnoseFailure(files[index], slot.analyser, slot.exact);
+FileJobs::FileJobs(WorkFeed& feed, bool exact, std::size_t jobs)
+    : jobs_(kUnknownCount, jobs, jobs * kSlotsPerJob,
+            [&feed, exact](std::size_t index, FileAnalysis& slot) {
+                slot.item = feed.take(index);
+                if (slot.item.kind == WorkItem::Kind::File) {
+                    Analyse(slot.item.name, exact, slot);
                 }
             }) {}
 

@@ -2,7 +2,7 @@
 
 #include "HeaderBits.h"
 #include "ProblemText.h"
-#include "ShownText.h"
+#include "ShownName.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -33,22 +33,41 @@ const char* OutcomeKey(ExactOutcome outcome) {
     return "no-audio";
 }
 
-// The name as JSON text when the text gives its bytes back; otherwise the shown name, which
-// keeps every byte visible, and the bytes themselves for a script to decode.
+// The shown name, safe to print anywhere, and the bytes themselves for a script to decode when
+// the shown name differs from them.
 void InsertName(QJsonObject& record, const std::string& name) {
-    const QByteArray bytes = QByteArray::fromStdString(name);
-    const QString text = QString::fromUtf8(bytes);
-    if (text.toUtf8() == bytes) {
-        record.insert(QStringLiteral("FileName"), text);
-        return;
+    const std::string shown = ShownName(name);
+    record.insert(QStringLiteral("FileName"), Text(std::string_view(shown)));
+    if (shown != name) {
+        InsertNameBytes(record, name);
     }
-    record.insert(QStringLiteral("FileName"), ShownText(name));
-    record.insert(QStringLiteral("FileNameBytes"), QString::fromLatin1(bytes.toHex()));
+}
+
+void InsertFirstFrame(QJsonObject& record, const FirstFrame& first) {
+    record.insert(QStringLiteral("bitRateMode"),
+                  first.constantBitRate ? QStringLiteral("constant") : QStringLiteral("variable"));
+    record.insert(QStringLiteral("bitRate"), static_cast<qint64>(first.bitRate));
+    record.insert(QStringLiteral("channelMode"), first.channelModeBits);
+    record.insert(QStringLiteral("channelModeText"),
+                  Text(header::ChannelModeName(first.channelModeBits)));
+    record.insert(QStringLiteral("modeExtension"), first.modeExtensionBits);
+    record.insert(QStringLiteral("padding"), first.padded);
+    record.insert(QStringLiteral("privateBit"), first.privateBit);
+    record.insert(QStringLiteral("crcProtected"), first.crcProtected);
+    record.insert(QStringLiteral("copyright"), first.copyright);
+    record.insert(QStringLiteral("original"), first.original);
+    record.insert(QStringLiteral("emphasis"), first.emphasisBits);
+    record.insert(QStringLiteral("emphasisText"), Text(header::EmphasisName(first.emphasisBits)));
 }
 
 } // namespace
 
-QJsonObject FileRecord(const clsMP3time& analyser, bool verdict) {
+void InsertNameBytes(QJsonObject& record, std::string_view name) {
+    const QByteArray bytes(name.data(), static_cast<qsizetype>(name.size()));
+    record.insert(QStringLiteral("FileNameBytes"), QString::fromLatin1(bytes.toHex()));
+}
+
+QJsonObject FileRecord(const clsMP3time& analyser, bool verdict, std::int64_t fileBytes) {
     QJsonObject record{
         {QStringLiteral("refresh"), verdict},
         {QStringLiteral("BitRate"), analyser.BitRate()},
@@ -58,6 +77,7 @@ QJsonObject FileRecord(const clsMP3time& analyser, bool verdict) {
         {QStringLiteral("seconds"), analyser.seconds()},
         {QStringLiteral("Frequency"), analyser.Frequency()},
         {QStringLiteral("FileSize"), analyser.FileSize()},
+        {QStringLiteral("TrueFileSize"), static_cast<qint64>(fileBytes)},
         {QStringLiteral("Version"), analyser.Version()},
         {QStringLiteral("VersionText"), Text(analyser.VersionText())},
         {QStringLiteral("Layer"), analyser.Layer()},
@@ -82,7 +102,7 @@ QJsonObject TotalsRecord(const FolderTotals& totals, const std::string& timeText
     return {
         {QStringLiteral("totals"), true},
         {QStringLiteral("TotalSeconds"), totals.totalSeconds()},
-        {QStringLiteral("TotalBytes"), totals.totalBytes()},
+        {QStringLiteral("TotalBytes"), static_cast<qint64>(totals.totalBytes())},
         {QStringLiteral("lblTimeTotal"), Text(timeText)},
         {QStringLiteral("lblSize"), Text(sizeText)},
     };
@@ -107,7 +127,7 @@ QJsonObject ProblemRecord(const Problem& problem) {
     return record;
 }
 
-QJsonObject ExactRecord(const ExactResult& result) {
+QJsonObject ExactRecord(const ExactResult& result, const std::optional<FirstFrame>& first) {
     QJsonArray problems;
     for (const Problem& problem : result.problems) {
         problems.append(ProblemRecord(problem));
@@ -133,6 +153,9 @@ QJsonObject ExactRecord(const ExactResult& result) {
     record.insert(QStringLiteral("audioBytes"), static_cast<qint64>(result.audioBytes));
     record.insert(QStringLiteral("frameBytes"), static_cast<qint64>(result.frameBytes));
     record.insert(QStringLiteral("streams"), result.streams);
+    if (first) {
+        InsertFirstFrame(record, *first);
+    }
     if (result.gapless) {
         record.insert(
             QStringLiteral("gapless"),

@@ -4,26 +4,35 @@
 #include "ExactText.h"
 #include "FailureReason.h"
 #include "FolderTotals.h"
+#include "MeasuredReport.h"
 #include "clsMP3time.h"
 
 #include <QJsonObject>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace quaverly::cli {
 
-// One file: its name, the verdict under "refresh" and every property by its own name. A name
-// that is not valid UTF-8 is given as its shown text, and its bytes in hexadecimal under
-// "FileNameBytes".
-[[nodiscard]] QJsonObject FileRecord(const clsMP3time& analyser, bool verdict);
+// One file: its shown name, the verdict under "refresh", every property by its own name and the
+// file's true size. A name whose shown text differs from its bytes (a control character, a
+// backslash, bytes that are not UTF-8) also gives its bytes in hexadecimal under "FileNameBytes".
+[[nodiscard]] QJsonObject FileRecord(const clsMP3time& analyser, bool verdict,
+                                     std::int64_t fileBytes);
+
+// Adds a name's bytes in hexadecimal under "FileNameBytes".
+void InsertNameBytes(QJsonObject& record, std::string_view name);
 
 // The totals: the sums and both label texts, marked by "totals": true.
 [[nodiscard]] QJsonObject TotalsRecord(const FolderTotals& totals, const std::string& timeText,
                                        const std::string& sizeText);
 
-// The exact figures of one file, under the record's own "exact" key: always its "outcome" and
-// "problems" (each with its code, text, offset and counts), the rest when it was measured.
-[[nodiscard]] QJsonObject ExactRecord(const ExactResult& result);
+// The exact figures of one file and the facts of its first audio frame, under the record's own
+// "exact" key: always its "outcome" and "problems" (each with its code, text, offset and counts),
+// the rest when it was measured.
+[[nodiscard]] QJsonObject ExactRecord(const ExactResult& result,
+                                      const std::optional<FirstFrame>& first);
 
 // The exact total of a totals run, under the totals record's "exact" key.
 [[nodiscard]] QJsonObject ExactTotalsRecord(const ExactTotals& totals);
@@ -34,30 +43,11 @@ namespace quaverly::cli {
 // The keys of the records as CSV columns, a nested key written "outer.inner". A key added to a
 // record is added to its list here, and the CSV table gains the column.
 inline constexpr std::string_view kFileColumns[] = {
-    "FileName",
-    "FileNameBytes",
-    "refresh",
-    "BitRate",
-    "CRCProtected",
-    "Frames",
-    "FrameSize",
-    "seconds",
-    "Frequency",
-    "FileSize",
-    "Version",
-    "VersionText",
-    "Layer",
-    "LayerText",
-    "Padding",
-    "PrivateBit",
-    "ChannelMode",
-    "ChannelModeText",
-    "ChannelModeExtention",
-    "Copyright",
-    "Original",
-    "Emphasis",
-    "EmphasisText",
-    "Time",
+    "FileName",     "FileNameBytes", "refresh",     "BitRate",         "CRCProtected",
+    "Frames",       "FrameSize",     "seconds",     "Frequency",       "FileSize",
+    "TrueFileSize", "Version",       "VersionText", "Layer",           "LayerText",
+    "Padding",      "PrivateBit",    "ChannelMode", "ChannelModeText", "ChannelModeExtention",
+    "Copyright",    "Original",      "Emphasis",    "EmphasisText",    "Time",
 };
 inline constexpr std::string_view kExactColumns[] = {
     "outcome",
@@ -75,6 +65,18 @@ inline constexpr std::string_view kExactColumns[] = {
     "audioBytes",
     "frameBytes",
     "streams",
+    "bitRateMode",
+    "bitRate",
+    "channelMode",
+    "channelModeText",
+    "modeExtension",
+    "padding",
+    "privateBit",
+    "crcProtected",
+    "copyright",
+    "original",
+    "emphasis",
+    "emphasisText",
     "gapless.encoderDelay",
     "gapless.encoderPadding",
     "gapless.samples",

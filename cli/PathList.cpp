@@ -1,31 +1,82 @@
 #include "PathList.h"
 
-#include "SystemCalls.h"
-
-#include <optional>
+#include <algorithm>
+#include <utility>
 
 namespace quaverly::cli {
+namespace {
 
-PathList ReadPathList(const std::string& source, char separator) {
-    PathList list;
-    const std::optional<std::string> contents =
-        system::ReadToEnd(source == "-" ? std::nullopt : std::optional(source), list.error);
-    if (!contents) {
-        return list;
+// Enough of a name that is too long for a person to find it in the list.
+constexpr std::size_t kKeptOfTooLong = 64;
+
+} // namespace
+
+PathReader::PathReader(system::FileHandle handle, char separator)
+    : handle_(handle), separator_(separator) {}
+
+PathReader::PathReader(PathReader&& other) noexcept
+    : handle_(std::exchange(other.handle_, system::kNoFile)), separator_(other.separator_),
+      ended_(other.ended_), failed_(other.failed_), error_(std::move(other.error_)),
+      block_(other.block_), blockStart_(other.blockStart_), blockEnd_(other.blockEnd_) {}
+
+PathReader::~PathReader() {
+    if (handle_ != system::kNoFile) {
+        system::CloseStream(handle_);
     }
-    list.read = true;
-    std::size_t start = 0;
-    while (start < contents->size()) {
-        std::size_t end = contents->find(separator, start);
-        if (end == std::string::npos) {
-            end = contents->size();
-        }
-        if (end > start) {
-            list.paths.push_back(contents->substr(start, end - start));
-        }
-        start = end + 1;
+}
+
+std::optional<PathReader> PathReader::open(const std::string& source, char separator,
+                                           std::string& reason) {
+    const std::optional<system::FileHandle> handle =
+        system::OpenStream(source == "-" ? std::nullopt : std::optional(source), reason);
+    if (!handle) {
+        return std::nullopt;
     }
-    return list;
+    return PathReader(*handle, separator);
+}
+
+bool PathReader::fill() {
+    if (ended_) {
+        return false;
+    }
+    const std::optional<std::size_t> count = system::ReadStream(handle_, block_, error_);
+    blockStart_ = 0;
+    blockEnd_ = count.value_or(0);
+    if (blockEnd_ == 0) {
+        ended_ = true;
+        failed_ = !count;
+        return false;
+    }
+    return true;
+}
+
+std::optional<ListedPath> PathReader::next() {
+    const std::size_t longest = system::LongestName();
+    ListedPath entry;
+    while (blockStart_ < blockEnd_ || fill()) {
+        const auto start = block_.begin() + static_cast<std::ptrdiff_t>(blockStart_);
+        const auto stop = block_.begin() + static_cast<std::ptrdiff_t>(blockEnd_);
+        const auto separator = std::find(start, stop, separator_);
+        const std::size_t room = entry.tooLong ? 0 : longest + 1 - entry.path.size();
+        entry.path.append(start, start + std::min<std::ptrdiff_t>(
+                                             separator - start, static_cast<std::ptrdiff_t>(room)));
+        if (entry.path.size() > longest) {
+            entry.tooLong = true;
+            entry.path.resize(kKeptOfTooLong);
+        }
+        blockStart_ = static_cast<std::size_t>(separator - block_.begin());
+        if (separator == stop) {
+            continue;
+        }
+        ++blockStart_;
+        if (!entry.path.empty()) {
+            return entry;
+        }
+    }
+    if (failed_ || entry.path.empty()) {
+        return std::nullopt;
+    }
+    return entry;
 }
 
 } // namespace quaverly::cli

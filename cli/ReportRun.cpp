@@ -1,250 +1,174 @@
 #include "ReportRun.h"
 
-#include "CsvTable.h"
-#include "ExactAnalysis.h"
 #include "ExactText.h"
 #include "ExitStatus.h"
-#include "FailureReason.h"
-#include "FileCollection.h"
 #include "FileJobs.h"
-#include "FileReport.h"
 #include "FolderTotals.h"
 #include "HeaderBits.h"
-#include "JsonRecord.h"
+#include "Messages.h"
 #include "PathList.h"
-#include "ProblemText.h"
-#include "ShownName.h"
+#include "ProgressLine.h"
+#include "RecordPrinter.h"
+#include "WorkFeed.h"
 #include "clsMP3time.h"
 
-#include <QJsonDocument>
 #include <optional>
 
 namespace quaverly::cli {
 namespace {
 
-constexpr std::string_view kTerminalLineEnd = "\n";
-constexpr std::string_view kProgram = "quaverly-report: ";
-constexpr std::string_view kClearLine = "\r\033[K";
-
-// Standard error: messages, and the progress line of a totals run on a terminal, which a
-// message first clears.
-class Messages {
-public:
-    explicit Messages(const Streams& streams) : streams_(streams) {}
-
-    // One write per message: standard error is unbuffered.
-    void say(const std::string& text) {
-        std::string line = progressShown_ ? std::string(kClearLine) : std::string();
-        progressShown_ = false;
-        line.append(kProgram).append(text).append("\n");
-        streams_.err << line << std::flush;
-    }
-
-    void progress(std::size_t done, std::size_t total) {
-        if (!streams_.showProgress) {
-            return;
-        }
-        progressShown_ = done < total;
-        streams_.err << (progressShown_ ? "\rAnalysed " + std::to_string(done) + " of " +
-                                              std::to_string(total) + " files"
-                                        : std::string(kClearLine))
-                     << std::flush;
-    }
-
-private:
-    const Streams& streams_;
-    bool progressShown_ = false;
-};
-
-void PrintJson(std::ostream& out, const QJsonObject& record) {
-    out << QJsonDocument(record).toJson(QJsonDocument::Compact).toStdString() << '\n';
-}
-
-void PrintFileText(std::ostream& out, const clsMP3time& analyser, bool verdict,
-                   const Separators& separators, const std::optional<ExactResult>& exact) {
-    // The name may hold anything a file system allows: a terminal must not obey it.
-    const std::string shownName = ShownName(analyser.FileName());
-    if (verdict) {
-        out << FileReportText(analyser, shownName, separators, kTerminalLineEnd);
-    } else {
-        out << shownName << '\n' << kDataNotAvailable << '\n';
-    }
-    if (exact) {
-        out << ExactLines(*exact, separators);
-        if (exact->outcome != ExactOutcome::CannotRead) {
-            out << ProblemLines(exact->problems);
-        }
-    }
-    out << '\n';
-}
-
-// "NAME: truncated, junk-in-audio"
-std::string CheckLine(const std::string& file, const std::vector<Problem>& problems) {
-    std::string line = ShownName(file) + ":";
-    for (std::size_t i = 0; i < problems.size(); ++i) {
-        line += (i == 0 ? " " : ", ") + std::string(ProblemCodeName(problems[i].code));
-    }
-    return line + "\n";
-}
+constexpr std::string_view kStandardInput = "-";
 
 std::string StreamText(std::uint8_t versionBits, std::uint8_t layerBits, std::int32_t rate) {
     return std::string(header::VersionName(versionBits)) + " " +
            std::string(header::LayerName(layerBits)) + " at " + std::to_string(rate) + " Hz";
 }
 
-// The first 4096 bytes may hold a false sync (inside a picture, say) that the report took for
-// the stream.
+// The first 4096 bytes may hold a false sync (inside a picture, say) that the estimate's fields
+// took for the stream.
 void WarnIfTheAnalysesDisagree(Messages& messages, const clsMP3time& analyser,
                                const ExactResult& exact) {
     if (analyser.Version() == exact.versionBits && analyser.Layer() == exact.layerBits &&
         analyser.Frequency() == exact.sampleRate) {
         return;
     }
-    messages.say(ShownName(analyser.FileName()) + ": warning: the first 4096 bytes give " +
-                 StreamText(analyser.Version(), analyser.Layer(), analyser.Frequency()) +
-                 ", the audio is " +
-                 StreamText(exact.versionBits, exact.layerBits, exact.sampleRate));
+    messages.about(analyser.FileName(),
+                   "warning: the first 4096 bytes give " +
+                       StreamText(analyser.Version(), analyser.Layer(), analyser.Frequency()) +
+                       ", the audio is " +
+                       StreamText(exact.versionBits, exact.layerBits, exact.sampleRate));
 }
 
-std::vector<std::string> AllPaths(const Options& options, Messages& messages, bool& listRead) {
-    std::vector<std::string> paths = options.paths;
-    listRead = true;
-    if (options.filesFrom) {
-        const PathList list = ReadPathList(*options.filesFrom, options.nullSeparated ? '\0' : '\n');
-        if (!list.read) {
-            const std::string source =
-                *options.filesFrom == "-" ? "standard input" : ShownName(*options.filesFrom);
-            messages.say("cannot read the list of paths " + source + ": " + list.error);
-            listRead = false;
-        }
-        paths.insert(paths.end(), list.paths.begin(), list.paths.end());
+void TellListFailure(Messages& messages, const std::string& source, const std::string& reason) {
+    if (source == kStandardInput) {
+        messages.say("cannot read the list of paths standard input: " + reason);
+    } else {
+        messages.about("cannot read the list of paths ", source, reason);
     }
-    return paths;
 }
 
-void ReportFolderProblems(const FileCollection& collection, bool recursive, Messages& messages) {
-    for (const UnreadableFolder& folder : collection.unreadableFolders) {
-        messages.say(ShownName(folder.folder) + ": cannot read the folder: " + folder.reason);
+// What a run has met so far.
+struct Tally {
+    FolderTotals totals;
+    ExactTotals exactTotals;
+    std::size_t files = 0;
+    std::size_t failedFiles = 0;
+    bool otherFailure = false; // a folder or a list entry stood for no file it could name
+    bool listFailed = false;
+};
+
+// One analysed file: its messages and what it adds to the totals.
+void Account(const FileAnalysis& analysis, Messages& messages, Tally& tally) {
+    ++tally.files;
+    tally.totals.add(analysis.analyser, analysis.fileBytes);
+    if (analysis.exact) {
+        tally.exactTotals.add(*analysis.exact);
     }
-    for (const std::string& folder : collection.foldersWithoutFiles) {
-        messages.say(ShownName(folder) + (recursive ? ": no *.mp3 files in the folder or its "
-                                                      "subfolders"
-                                                    : ": no *.mp3 files in the folder"));
+    if (analysis.failure) {
+        ++tally.failedFiles;
+        messages.about(analysis.item.name, analysis.failure->text);
+    } else if (analysis.exact && analysis.verdict) {
+        WarnIfTheAnalysesDisagree(messages, analysis.analyser, *analysis.exact);
     }
+}
+
+// An item that names no file to analyse; false when the run must stop.
+bool Tell(const WorkItem& item, Messages& messages, Tally& tally) {
+    switch (item.kind) {
+    case WorkItem::Kind::Failure:
+        tally.otherFailure = true;
+        messages.about(item.name, item.text);
+        return true;
+    case WorkItem::Kind::Notice:
+        messages.about(item.name, item.text);
+        return true;
+    case WorkItem::Kind::ListFailure:
+        tally.listFailed = true;
+        TellListFailure(messages, item.name, item.text);
+        return false;
+    case WorkItem::Kind::File:
+    case WorkItem::Kind::End:
+        break;
+    }
+    return false;
+}
+
+int ExitStatusOf(const Tally& tally, const Options& options) {
+    if (tally.listFailed) {
+        return kExitUsage;
+    }
+    if (tally.failedFiles > 0 || tally.otherFailure) {
+        return kExitSomeFailed;
+    }
+    return options.check && tally.exactTotals.filesWithProblems() > 0 ? kExitProblemsFound
+                                                                      : kExitSuccess;
 }
 
 } // namespace
 
 int RunReport(const Options& options, const Separators& separators, const Streams& streams) {
-    Messages messages(streams);
-    bool listRead = true;
-    const FileCollection collection =
-        CollectFiles(AllPaths(options, messages, listRead), options.recursive);
-    if (!listRead) {
+    ProgressLine progress(streams.err, streams.errIsTerminal);
+    Messages messages(streams.out, streams.err, progress);
+    std::string listReason;
+    std::optional<PathReader> list =
+        options.filesFrom
+            ? PathReader::open(*options.filesFrom, options.nullSeparated ? '\0' : '\n', listReason)
+            : std::nullopt;
+    if (options.filesFrom && !list) {
+        TellListFailure(messages, *options.filesFrom, listReason);
         return kExitUsage;
     }
-    ReportFolderProblems(collection, options.recursive, messages);
-
-    const bool csv = options.format == OutputFormat::Csv;
-    const bool json = options.format == OutputFormat::Json;
-    const CsvColumns fileColumns = FileTableColumns(options.exact);
-    if (csv && !options.totals) {
-        streams.out << CsvHeader(fileColumns);
-    }
+    WorkFeed feed(options.paths, std::move(list), options.filesFrom.value_or(std::string()),
+                  options.recursive);
+    RecordPrinter printer(options, separators, streams.out);
+    printer.begin();
 
     // The totals' time text takes the last file's analyser, as the window does; with no file, a
-    // fresh one. The last analysis stays valid after the loop, since no next() follows it.
+    // fresh one. It stays as it is after the loop: past the last file the jobs analyse nothing,
+    // they only take the feed's end into their slots.
     const clsMP3time noFile;
     const clsMP3time* last = &noFile;
-    FolderTotals totals;
-    FileJobs analyses(collection.files, options.exact, options.jobs);
-    ExactTotals exactTotals;
-    std::size_t failed = 0;
-    const std::size_t total = collection.files.size();
-    for (std::size_t i = 0; i < total; ++i) {
-        const FileAnalysis& analysis = analyses.next();
-        const std::string& file = collection.files[i];
-        const clsMP3time& analyser = analysis.analyser;
-        last = &analyser;
-        const bool verdict = analysis.verdict;
-        totals.add(analyser);
-        const std::optional<ExactResult>& exact = analysis.exact;
-        if (exact) {
-            exactTotals.add(*exact);
+    Tally tally;
+    FileJobs analyses(feed, options.exact, options.jobs);
+    for (const FileAnalysis* analysis = &analyses.next();
+         analysis->item.kind != WorkItem::Kind::End; analysis = &analyses.next()) {
+        if (analysis->item.kind != WorkItem::Kind::File) {
+            if (!Tell(analysis->item, messages, tally)) {
+                break;
+            }
+            continue;
         }
-        const std::optional<FailureReason>& reason = analysis.failure;
-        if (reason) {
-            ++failed;
-            messages.say(ShownName(file) + ": " + reason->text);
-        } else if (exact && verdict) {
-            WarnIfTheAnalysesDisagree(messages, analyser, *exact);
+        Account(*analysis, messages, tally);
+        last = &analysis->analyser;
+        if (streams.outIsTerminal && !options.totals) {
+            progress.clear();
         }
-
-        if (options.check) {
-            if (exact && !exact->problems.empty()) {
-                streams.out << CheckLine(file, exact->problems);
-            }
-        } else if (json || csv) {
-            QJsonObject record = FileRecord(analyser, verdict);
-            if (exact) {
-                record.insert(QStringLiteral("exact"), ExactRecord(*exact));
-            }
-            if (reason) {
-                record.insert(QStringLiteral("reason"), ReasonRecord(*reason));
-            }
-            if (json) {
-                PrintJson(streams.out, record);
-            } else if (!options.totals) {
-                streams.out << CsvRow(record, fileColumns);
-            }
-        } else if (!options.totals) {
-            PrintFileText(streams.out, analyser, verdict, separators, exact);
+        printer.file(*analysis);
+        if (streams.outIsTerminal) {
+            streams.out.flush();
         }
         if (!streams.out) {
             return kExitOutputFailed;
         }
-        if (options.totals) {
-            messages.progress(i + 1, total);
-        }
+        progress.update(tally.files, feed.fileCount());
     }
+    progress.clear();
 
+    if (options.check) {
+        printer.checkSummary(tally.exactTotals);
+    }
     if (options.totals) {
-        const std::string timeText = totals.TimeText(*last, separators);
-        const std::string sizeText = totals.SizeText(separators);
-        if (json || csv) {
-            QJsonObject record = TotalsRecord(totals, timeText, sizeText);
-            if (options.exact) {
-                record.insert(QStringLiteral("exact"), ExactTotalsRecord(exactTotals));
-            }
-            if (json) {
-                PrintJson(streams.out, record);
-            } else {
-                const CsvColumns columns = TotalsTableColumns(options.exact);
-                streams.out << CsvHeader(columns) << CsvRow(record, columns);
-            }
-        } else {
-            streams.out << timeText << '\n' << sizeText << '\n';
-            if (options.exact) {
-                streams.out << exactTotals.Line(separators) << exactTotals.ProblemsLine();
-            }
-        }
-        if (failed > 0) {
-            messages.say(std::to_string(failed) + " of " + std::to_string(total) +
+        printer.totals(tally.totals, tally.exactTotals, *last);
+        if (tally.failedFiles > 0) {
+            messages.say(std::to_string(tally.failedFiles) + " of " + std::to_string(tally.files) +
                          " files could not be counted");
         }
-    }
-    if (options.check) {
-        streams.out << exactTotals.filesWithProblems() << " of " << total
-                    << (total == 1 ? " file has" : " files have") << " problems\n";
     }
     streams.out.flush();
     if (!streams.out) {
         return kExitOutputFailed;
     }
-    if (failed > 0 || !collection.unreadableFolders.empty()) {
-        return kExitSomeFailed;
-    }
-    return options.check && exactTotals.filesWithProblems() > 0 ? kExitProblemsFound : kExitSuccess;
+    return ExitStatusOf(tally, options);
 }
 
 } // namespace quaverly::cli

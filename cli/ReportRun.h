@@ -10,13 +10,14 @@ namespace quaverly::cli {
 struct Streams {
     std::ostream& out;
     std::ostream& err;
-    bool showProgress = false; // a progress line on err, for a terminal
+    bool outIsTerminal = false; // each record is flushed as soon as it is written
+    bool errIsTerminal = false; // a long run shows its progress there
 };
 
-// Analyses every collected file with one re-used analyser of each kind and prints as the options
-// ask; every file that cannot be analysed gets a line on err saying why. Returns the exit
-// status (ExitStatus.h); it stops at the first output the stream cannot take, and the caller,
-// which knows the stream's target, says why.
+// Analyses every file the paths and the list stand for, on the options' jobs, and prints as the
+// options ask; every file that cannot be analysed gets a line on err saying why. Returns the
+// exit status (ExitStatus.h); it stops at the first output the stream cannot take, and the
+// caller, which knows the stream's target, says why.
 [[nodiscard]] int RunReport(const Options& options, const Separators& separators,
                             const Streams& streams);
 

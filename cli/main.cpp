@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 #include "ExitStatus.h"
 #include "LocaleSeparators.h"
+#include "Messages.h"
+#include "ProgressLine.h"
 #include "ReportRun.h"
 #include "StandardOutput.h"
 #include "SystemCalls.h"
@@ -42,13 +44,16 @@ int main(int argc, char** argv) {
     case quaverly::cli::ParseOutcome::Exit:
         out << parsed.output;
         return Finish(out, output, quaverly::cli::kExitSuccess);
-    case quaverly::cli::ParseOutcome::UsageError:
-        std::cerr << kProgramName << ": " << parsed.message << " (see --help)\n";
+    case quaverly::cli::ParseOutcome::UsageError: {
+        quaverly::cli::ProgressLine noProgress(std::cerr, false);
+        quaverly::cli::Messages(out, std::cerr, noProgress).usage(parsed.message);
         return quaverly::cli::kExitUsage;
+    }
     case quaverly::cli::ParseOutcome::Run:
         break;
     }
     const quaverly::cli::Streams streams{out, std::cerr,
+                                         quaverly::system::StandardOutputIsTerminal(),
                                          quaverly::system::StandardErrorIsTerminal()};
     const int status =
         quaverly::cli::RunReport(parsed.options, quaverly::SystemSeparators(), streams);

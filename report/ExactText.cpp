@@ -1,6 +1,8 @@
 #include "ExactText.h"
 
+#include "FrameHeader.h"
 #include "HeaderBits.h"
+#include "Rounding.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -92,7 +94,7 @@ void ExactTotals::add(const ExactResult& result) {
     filesWithProblems_ += result.problems.empty() ? 0 : 1;
     if (result.outcome == ExactOutcome::Measured) {
         ++measured_;
-        milliseconds_ += result.milliseconds;
+        ticks_ += result.ticks;
     }
 }
 
@@ -101,9 +103,14 @@ std::string ExactTotals::ProblemsLine() const {
            std::to_string(files_) + "\n";
 }
 
+std::int64_t ExactTotals::milliseconds() const {
+    return ScaleRounded(ticks_, 1000, exact::kTicksPerSecond);
+}
+
 std::string ExactTotals::Line(const Separators& separators) const {
-    return "Exact total: " + ExactClock(milliseconds_, separators.time, separators.decimal) + " (" +
-           std::to_string(milliseconds_) + " ms) over " + std::to_string(measured_) + " of " +
+    const std::int64_t total = milliseconds();
+    return "Exact total: " + ExactClock(total, separators.time, separators.decimal) + " (" +
+           std::to_string(total) + " ms) over " + std::to_string(measured_) + " of " +
            std::to_string(files_) + " files\n";
 }
 

@@ -9,10 +9,12 @@ cd "$(dirname "$0")/.."
 # them; binutils' readelf looks for symbols left in the installed programs; desktop-file-utils,
 # appstream and appstream-compose check the desktop metadata; dpkg-dev and lintian make and check
 # the .deb; groff formats the manual pages; Xvfb and xdotool give the screenshot scripts a screen
-# to drive, and run.sh names xvfb-run where there is no display. Each is then found by what it
-# is (Tools.* tests).
+# to drive, and run.sh names xvfb-run where there is no display; util-linux's setpriv runs a
+# command as an unprivileged user where the tests run as root, and bsdutils' script gives the
+# batch command a terminal. Each is then found by what it is (Tools.* tests, or require-tool.sh
+# in the test).
 scripts/install-deps.sh imagemagick librsvg2-bin lame twolame ffmpeg binutils desktop-file-utils \
-  appstream appstream-compose dpkg-dev lintian groff-base xvfb xauth xdotool
+  appstream appstream-compose dpkg-dev lintian groff-base xvfb xauth xdotool util-linux bsdutils
 scripts/build.sh -DQUAVERLY_WERROR=ON
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)"
 # The fuzz targets are built (not run) so that they cannot rot; scripts/fuzz.sh runs them.

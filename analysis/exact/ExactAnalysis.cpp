@@ -51,9 +51,11 @@ bool Trusted(const TagFrame& tag, const Located& tagFrame, const Located& firstA
 }
 
 // A tag frame's count or byte count that the audio walked does not bear out. Writers count the
-// bytes with or without the tag frame.
+// bytes with or without the tag frame, up to the end of the last frame: tags and junk after it
+// are not theirs.
 std::optional<Problem> CountMismatch(const TagFrame& tag, const Located& tagFrame,
-                                     const Walked& walked, std::int64_t end) {
+                                     const Walked& walked) {
+    const std::int64_t end = walked.end;
     Problem problem = ProblemAt(ProblemCode::CountMismatch, tagFrame.offset);
     problem.what = FrameCountSourceName(tag.source);
     if (tag.frames && *tag.frames != walked.frames) {
@@ -97,85 +99,71 @@ std::optional<StreamStart> FindStreamStart(FrameSearch& search, std::int64_t sta
     return found;
 }
 
-// Where the audio lies, and what the first bytes say the file is.
+// Where the audio lies: past the tags at the start and before those at the end, or inside a
+// container. Nothing where there is none to look for.
 struct AudioRange {
     std::int64_t start = 0;
     std::int64_t end = 0;
-    LeadingTags leading;
-    std::optional<OtherFormat> other;
+    LeadingTags leading; // none inside a container
 };
-
-ExactResult Measure(BlockSource& file, std::int64_t length, std::vector<std::uint8_t>& storage,
-                    std::vector<std::uint8_t>& tailStorage) {
-    ExactResult result;
-    result.outcome = ExactOutcome::NoAudio;
-    Findings findings;
-    const auto done = [&result, &findings](bool countGivenByXingOrVbri) {
-        result.problems = findings.problems(result, countGivenByXingOrVbri);
-        return result;
-    };
-    Window window(file, storage, length);
+std::optional<AudioRange> LocateAudio(Window& window, BlockSource& file,
+                                      std::vector<std::uint8_t>& tailStorage, std::int64_t length,
+                                      Findings& findings) {
     AudioRange range;
     range.leading = SkipLeadingTags(window, length);
     range.start = range.leading.audioStart;
     if (range.start >= length) {
-        return done(false);
+        return std::nullopt;
     }
-    range.other = RecogniseOtherFormat(window, range.start, length);
-    if (range.other) {
-        findings.format = range.other->problem;
-        if (!range.other->audioStart) {
-            return done(false);
+    if (const auto other = RecogniseOtherFormat(window, range.start, length)) {
+        findings.format = other->problem;
+        if (!other->audioStart) {
+            return std::nullopt;
         }
-        range.start = *range.other->audioStart;
-        range.end = range.other->audioEnd;
-    } else {
-        TailWindow tail(file, tailStorage);
-        range.end = AudioEnd(tail, range.start, length);
+        return AudioRange{*other->audioStart, other->audioEnd, LeadingTags{}};
     }
-    const std::int64_t end = range.end;
-    window.limitTo(end);
-    FrameSearch search(window, end);
-    const auto streamStart = FindStreamStart(search, range.start);
-    if (!streamStart) {
-        return done(false);
-    }
-    const Located& first = streamStart->first;
-    const std::optional<TagFrame>& tag = streamStart->tag;
-    ExamineLeadingGap(window, range.other ? LeadingTags{} : range.leading, range.start, first,
-                      search.takeSkippedTags(), findings);
+    TailWindow tail(file, tailStorage);
+    range.end = AudioEnd(tail, range.start, length);
+    return range;
+}
 
-    // A tag frame holds no audio: the stream starts with the frame after it.
-    const auto firstAudio = tag ? search.find(first.offset + first.length) : first;
-    if (!firstAudio) {
-        return done(false);
-    }
+// The stream as a trusted tag frame counts it, as if every frame had been walked.
+Walked CountedByTagFrame(const TagFrame& tag, const Located& firstAudio, std::int64_t end) {
     Walked walked;
-    if (tag && Trusted(*tag, first, *firstAudio, end)) {
-        // Protected frames are walked all the same, for their CRCs; the count stays the tag's.
-        if (firstAudio->frame.crc) {
-            static_cast<void>(WalkFrames(search, *firstAudio, findings));
-        } else if (firstAudio->frame.emphasisBits == kReservedEmphasis) {
-            findings.reservedEmphasis.add(firstAudio->offset);
-        }
-        walked.firstAudio = firstAudio;
-        walked.frames = *tag->frames;
-        walked.samples = walked.frames * SamplesPerFrame(firstAudio->frame);
-        walked.ticks = walked.frames * FrameTicks(firstAudio->frame);
-        walked.frameBytes = end - firstAudio->offset;
-        walked.kinds.set(StreamKind(firstAudio->frame));
-        result.source = tag->source;
-    } else {
-        walked = WalkFrames(search, *firstAudio, findings);
-        if (tag) {
-            findings.countMismatch = CountMismatch(*tag, first, walked, end);
-        }
-    }
-    const bool countGivenByXingOrVbri = tag && tag->frames && tag->source != FrameCountSource::Info;
-    if (walked.frames == 0 || !walked.firstAudio) {
-        return done(countGivenByXingOrVbri);
-    }
+    walked.firstAudio = firstAudio;
+    walked.frames = *tag.frames;
+    walked.samples = walked.frames * SamplesPerFrame(firstAudio.frame);
+    walked.ticks = walked.frames * FrameTicks(firstAudio.frame);
+    walked.frameBytes = end - firstAudio.offset;
+    walked.end = end;
+    walked.kinds.set(StreamKind(firstAudio.frame));
+    return walked;
+}
 
+// The tag frame's count where the file agrees with it, every frame walked where it does not.
+Walked CountFrames(FrameSearch& search, const StreamStart& start, const Located& firstAudio,
+                   Findings& findings, FrameCountSource& source) {
+    const std::optional<TagFrame>& tag = start.tag;
+    if (tag && Trusted(*tag, start.first, firstAudio, search.end())) {
+        // Protected frames are walked all the same, for their CRCs; the count stays the tag's.
+        if (firstAudio.frame.crc) {
+            static_cast<void>(WalkFrames(search, firstAudio, findings));
+        } else if (firstAudio.frame.emphasisBits == kReservedEmphasis) {
+            findings.reservedEmphasis.add(firstAudio.offset);
+        }
+        source = tag->source;
+        return CountedByTagFrame(*tag, firstAudio, search.end());
+    }
+    Walked walked = WalkFrames(search, firstAudio, findings);
+    if (tag) {
+        findings.countMismatch = CountMismatch(*tag, start.first, walked);
+    }
+    return walked;
+}
+
+// The figures of the stream, and its gapless length where the tag frame's count holds.
+void Describe(ExactResult& result, const Walked& walked, const std::optional<TagFrame>& tag,
+              std::int64_t end) {
     const FrameHeader& stream = walked.firstAudio->frame;
     result.versionBits = stream.versionBits;
     result.layerBits = stream.layerBits;
@@ -183,27 +171,69 @@ ExactResult Measure(BlockSource& file, std::int64_t length, std::vector<std::uin
     result.samplesPerFrame = SamplesPerFrame(stream);
     result.freeFormat = stream.freeFormat();
     result.firstFrameOffset = walked.firstAudio->offset;
+    result.firstFrameHeader = stream.bytes;
     result.audioEnd = end;
     result.audioBytes = end - result.firstFrameOffset;
     result.frameBytes = walked.frameBytes;
     result.frames = walked.frames;
     result.samples = walked.samples;
     result.streams = static_cast<std::int32_t>(walked.kinds.count());
+    result.ticks = walked.ticks;
     result.milliseconds = ScaleRounded(walked.ticks, 1000, kTicksPerSecond);
     result.averageBitRate = ScaleRounded(walked.frameBytes * 8, kTicksPerSecond, walked.ticks);
-    const std::int64_t trimmed =
-        tag && tag->gapless ? tag->gapless->encoderDelay + tag->gapless->encoderPadding : 0;
+    if (!tag || !tag->gapless || tag->frames != walked.frames || result.streams != 1) {
+        return;
+    }
     // Delay and padding longer than the audio are no gapless length at all.
-    if (tag && tag->gapless && tag->frames == walked.frames && result.streams == 1 &&
-        trimmed <= result.samples) {
+    const std::int64_t trimmed = tag->gapless->encoderDelay + tag->gapless->encoderPadding;
+    if (trimmed <= result.samples) {
         GaplessLength gapless = *tag->gapless;
         gapless.samples = result.samples - trimmed;
         gapless.milliseconds = ScaleRounded(gapless.samples, 1000, stream.sampleRate);
         result.gapless = gapless;
     }
+}
+
+ExactResult Measure(BlockSource& file, std::int64_t length, std::vector<std::uint8_t>& storage,
+                    std::vector<std::uint8_t>& tailStorage) {
+    ExactResult result;
+    result.outcome = ExactOutcome::NoAudio;
+    Findings findings;
+    bool countGivenByXingOrVbri = false;
+    const auto done = [&] {
+        result.problems = findings.problems(result, countGivenByXingOrVbri);
+        return result;
+    };
+    Window window(file, storage, length);
+    const auto range = LocateAudio(window, file, tailStorage, length, findings);
+    if (!range) {
+        return done();
+    }
+    window.limitTo(range->end);
+    FrameSearch search(window, range->end);
+    const auto start = FindStreamStart(search, range->start);
+    if (!start) {
+        return done();
+    }
+    ExamineLeadingGap(window, range->leading, range->start, start->first, search.takeSkippedTags(),
+                      findings);
+    const std::optional<TagFrame>& tag = start->tag;
+    countGivenByXingOrVbri = tag && tag->frames && tag->source != FrameCountSource::Info;
+
+    // A tag frame holds no audio: the stream starts with the frame after it.
+    const auto firstAudio =
+        tag ? search.find(start->first.offset + start->first.length) : start->first;
+    if (!firstAudio) {
+        return done();
+    }
+    const Walked walked = CountFrames(search, *start, *firstAudio, findings, result.source);
+    if (walked.frames == 0 || !walked.firstAudio) {
+        return done();
+    }
+    Describe(result, walked, tag, range->end);
     // Written last: only a complete result says Measured.
     result.outcome = ExactOutcome::Measured;
-    return done(countGivenByXingOrVbri);
+    return done();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -85,6 +86,7 @@ struct ExactResult {
 
     FrameCountSource source = FrameCountSource::EveryFrame;
     std::int64_t firstFrameOffset = 0; // the first audio frame; a Xing/Info/VBRI frame is not one
+    std::array<std::uint8_t, 4> firstFrameHeader{}; // its header's bytes, for the flags
     std::int64_t audioEnd = 0;         // where the audio range ends, before any tag at the end
     std::int64_t audioBytes = 0;       // from the first audio frame to the audio range's end
     // The audio frames' own bytes: no junk, no tag frame (with a trusted count: audioBytes).
@@ -92,6 +94,7 @@ struct ExactResult {
 
     std::int64_t frames = 0;
     std::int64_t samples = 0;        // every frame's samples, each at its own stream's rate
+    std::int64_t ticks = 0;          // the sum of every frame's play time, in 1/14112000 s
     std::int64_t milliseconds = 0;   // the sum of every frame's play time, to the nearest, half up
     std::int64_t averageBitRate = 0; // bit/s: frameBytes * 8 / seconds, to the nearest, half up
     // Streams of different version, layer, sampling rate or channel count; 1 in most files.

@@ -156,6 +156,9 @@ OtherFormat Mp4(Window& window, std::int64_t length) {
             audioStart = at + header;
             audioEnd = boxEnd;
         }
+        if (size >= length - at) {
+            break;
+        }
         at += size;
     }
     if (!mpegAudio) {

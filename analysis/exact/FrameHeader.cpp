@@ -44,6 +44,7 @@ std::optional<FrameHeader> ReadFrameHeader(Bytes bytes) {
         return std::nullopt;
     }
     FrameHeader frame;
+    std::copy_n(bytes.begin(), kFrameHeaderSize, frame.bytes.begin());
     frame.versionBits = header::VersionBits(bytes[1]);
     frame.layerBits = header::LayerBits(bytes[1]);
     frame.crc = header::HasCrc(bytes[1]);

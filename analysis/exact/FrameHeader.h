@@ -2,6 +2,7 @@
 
 #include "ByteFields.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,7 @@ constexpr std::uint8_t kSingleChannelMode = 3;
 constexpr std::int64_t kTicksPerSecond = 14112000;
 
 struct FrameHeader {
+    std::array<std::uint8_t, kFrameHeaderSize> bytes{}; // as they stand in the file
     std::uint8_t versionBits = 0;
     std::uint8_t layerBits = 0;
     std::uint8_t bitrateIndex = 0;

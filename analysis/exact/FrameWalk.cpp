@@ -269,6 +269,7 @@ Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings)
                 walked.kinds.set(StreamKind(*frame));
             }
             offset += length;
+            walked.end = offset;
             continue;
         }
         // Bytes that are no frame of the stream: tags, junk, or another stream.

@@ -88,6 +88,7 @@ struct Walked {
     std::int64_t samples = 0;
     std::int64_t ticks = 0;      // play time in ticks of kTicksPerSecond
     std::int64_t frameBytes = 0; // the bytes of the frames counted
+    std::int64_t end = 0;        // where the last whole frame ends, tag frames included
     std::bitset<kStreamKinds> kinds;
 };
 

@@ -134,13 +134,16 @@ template <typename Visit> bool ForEachVisibleEntry(const std::string& folder, Vi
 
 } // namespace
 
-std::optional<std::vector<std::string>> ListMatchingFiles(const std::string& folder,
-                                                          std::string_view pattern) {
+namespace {
+
+// The names of the visible entries that match the pattern and pass `keep`, in natural order.
+template <typename Keep>
+std::optional<std::vector<std::string>> ListMatching(const std::string& folder,
+                                                     std::string_view pattern, Keep keep) {
     std::vector<std::string> names;
     const bool listed = ForEachVisibleEntry(
         folder, [&](const std::filesystem::directory_entry& entry, std::string name) {
-            std::error_code statusError;
-            if (MatchesPattern(name, pattern) && entry.is_regular_file(statusError)) {
+            if (MatchesPattern(name, pattern) && keep(entry)) {
                 names.push_back(std::move(name));
             }
         });
@@ -150,6 +153,22 @@ std::optional<std::vector<std::string>> ListMatchingFiles(const std::string& fol
     std::sort(names.begin(), names.end(),
               [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
     return names;
+}
+
+} // namespace
+
+std::optional<std::vector<std::string>> ListMatchingFiles(const std::string& folder,
+                                                          std::string_view pattern) {
+    return ListMatching(folder, pattern, [](const std::filesystem::directory_entry& entry) {
+        std::error_code statusError;
+        return entry.is_regular_file(statusError);
+    });
+}
+
+std::optional<std::vector<std::string>> ListMatchingEntries(const std::string& folder,
+                                                            std::string_view pattern) {
+    return ListMatching(folder, pattern,
+                        [](const std::filesystem::directory_entry&) { return true; });
 }
 
 std::optional<std::vector<Subfolder>> ListSubfolders(const std::string& folder) {

@@ -62,6 +62,14 @@ bool IsControl(std::uint32_t codePoint) {
     return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
 }
 
+// Invisible marks that reorder or hide what follows them: "a<U+202E>gpj.mp3" would read as
+// "a3pm.jpg".
+bool IsFormatControl(std::uint32_t codePoint) {
+    return codePoint == 0x200E || codePoint == 0x200F ||
+           (codePoint >= 0x202A && codePoint <= 0x202E) ||
+           (codePoint >= 0x2066 && codePoint <= 0x2069);
+}
+
 } // namespace
 
 std::string ShownName(std::string_view nativeName) {
@@ -75,9 +83,14 @@ std::string ShownName(std::string_view nativeName) {
             nativeName.remove_prefix(1);
             continue;
         }
-        if (IsControl(sequence.codePoint)) {
-            shown += sequence.codePoint < 0x80 ? "\\x" : "\\u00";
+        if (sequence.codePoint == '\\') {
+            shown += "\\\\"; // written twice, so that no name can show like an escape
+        } else if (sequence.codePoint < 0x80 && IsControl(sequence.codePoint)) {
+            shown += "\\x";
             AppendHex(shown, sequence.codePoint, 2);
+        } else if (IsControl(sequence.codePoint) || IsFormatControl(sequence.codePoint)) {
+            shown += "\\u";
+            AppendHex(shown, sequence.codePoint, 4);
         } else {
             shown.append(nativeName.substr(0, sequence.length));
         }

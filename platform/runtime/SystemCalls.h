@@ -39,15 +39,28 @@ void CloseFile(FileHandle handle);
 [[nodiscard]] std::optional<std::string> NameFromPath(const std::filesystem::path& path);
 
 [[nodiscard]] bool StandardErrorIsTerminal();
+[[nodiscard]] bool StandardOutputIsTerminal();
+
+// The longest name, in this program's bytes, that the system can open.
+[[nodiscard]] std::size_t LongestName();
 
 // Why the named file cannot be opened for reading, in the system's words; nothing when it can
 // (it is closed again at once). Opens as OpenRegularFileForReading does, so it never waits.
 [[nodiscard]] std::optional<std::string> OpenRefusal(const std::string& name);
 
-// Every byte of the named file, or of standard input when `name` is nothing, read to its end
-// whatever it is (a pipe too); nothing on a failure, with the system's words in `reason`.
-[[nodiscard]] std::optional<std::string> ReadToEnd(const std::optional<std::string>& name,
+// Opens the named file, or takes standard input when `name` is nothing, to be read in order
+// whatever it is (a pipe or a FIFO too: this open may wait for a writer); nothing on a failure,
+// with the system's words in `reason`.
+[[nodiscard]] std::optional<FileHandle> OpenStream(const std::optional<std::string>& name,
                                                    std::string& reason);
+
+// Reads what the stream has, waiting for at least one byte: how many bytes it read, 0 at its
+// end; nothing on a failure, with the system's words in `reason`. An interrupted read is retried.
+[[nodiscard]] std::optional<std::size_t> ReadStream(FileHandle handle, std::span<char> buffer,
+                                                    std::string& reason);
+
+// Closes a stream that OpenStream opened; standard input stays open.
+void CloseStream(FileHandle handle);
 
 // Writes all of `bytes` to standard output; the system's error when it could not.
 [[nodiscard]] std::error_code WriteToStandardOutput(std::string_view bytes);

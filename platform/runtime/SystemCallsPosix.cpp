@@ -1,7 +1,7 @@
 #include "SystemCalls.h"
 
-#include <array>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +51,15 @@ bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }
 
+bool StandardOutputIsTerminal() {
+    return ::isatty(STDOUT_FILENO) == 1;
+}
+
+// PATH_MAX counts the ending NUL.
+std::size_t LongestName() {
+    return PATH_MAX - 1;
+}
+
 std::optional<std::string> OpenRefusal(const std::string& name) {
     const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
@@ -60,38 +69,37 @@ std::optional<std::string> OpenRefusal(const std::string& name) {
     return std::nullopt;
 }
 
-std::optional<std::string> ReadToEnd(const std::optional<std::string>& name, std::string& reason) {
+std::optional<FileHandle> OpenStream(const std::optional<std::string>& name, std::string& reason) {
+    if (!name) {
+        return STDIN_FILENO;
+    }
     // A list may come from a FIFO (a shell's process substitution): this open may wait for it.
-    const int descriptor = name ? ::open(name->c_str(), O_RDONLY | O_CLOEXEC) : STDIN_FILENO;
+    const int descriptor = ::open(name->c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         reason = std::generic_category().message(errno);
         return std::nullopt;
     }
-    std::string contents;
-    std::array<char, 64 * 1024> buffer{};
-    bool failed = false;
+    return descriptor;
+}
+
+std::optional<std::size_t> ReadStream(FileHandle handle, std::span<char> buffer,
+                                      std::string& reason) {
     while (true) {
-        const ssize_t count = ::read(descriptor, buffer.data(), buffer.size());
-        if (count > 0) {
-            contents.append(buffer.data(), static_cast<std::size_t>(count));
-            continue;
+        const ssize_t count = ::read(static_cast<int>(handle), buffer.data(), buffer.size());
+        if (count >= 0) {
+            return static_cast<std::size_t>(count);
         }
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
+        if (errno != EINTR) {
             reason = std::generic_category().message(errno);
-            failed = true;
+            return std::nullopt;
         }
-        break;
     }
-    if (name) {
-        ::close(descriptor);
+}
+
+void CloseStream(FileHandle handle) {
+    if (handle != STDIN_FILENO) {
+        ::close(static_cast<int>(handle));
     }
-    if (failed) {
-        return std::nullopt;
-    }
-    return contents;
 }
 
 std::error_code WriteToStandardOutput(std::string_view bytes) {

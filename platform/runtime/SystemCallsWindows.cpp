@@ -116,6 +116,15 @@ bool StandardErrorIsTerminal() {
     return ::_isatty(::_fileno(stderr)) != 0;
 }
 
+bool StandardOutputIsTerminal() {
+    return ::_isatty(::_fileno(stdout)) != 0;
+}
+
+// The longest path the wide calls take, each UTF-16 unit at most three bytes of UTF-8.
+std::size_t LongestName() {
+    return 32767 * 3;
+}
+
 std::optional<std::string> OpenRefusal(const std::string& name) {
     const std::optional<std::wstring> wideName = WideFromUtf8(name);
     if (!wideName || wideName->empty()) {
@@ -131,7 +140,7 @@ std::optional<std::string> OpenRefusal(const std::string& name) {
     return std::nullopt;
 }
 
-std::optional<std::string> ReadToEnd(const std::optional<std::string>& name, std::string& reason) {
+std::optional<FileHandle> OpenStream(const std::optional<std::string>& name, std::string& reason) {
     HANDLE handle = ::GetStdHandle(STD_INPUT_HANDLE);
     if (name) {
         const std::optional<std::wstring> wideName = WideFromUtf8(*name);
@@ -147,32 +156,29 @@ std::optional<std::string> ReadToEnd(const std::optional<std::string>& name, std
         reason = SystemError().message();
         return std::nullopt;
     }
-    std::string contents;
-    std::array<char, 64 * 1024> buffer{};
-    bool failed = false;
-    while (true) {
-        DWORD count = 0;
-        if (!::ReadFile(handle, buffer.data(), static_cast<DWORD>(buffer.size()), &count,
-                        nullptr)) {
-            // A pipe whose writer has finished ends this way.
-            if (::GetLastError() != ERROR_BROKEN_PIPE) {
-                reason = SystemError().message();
-                failed = true;
-            }
-            break;
+    return reinterpret_cast<FileHandle>(handle);
+}
+
+std::optional<std::size_t> ReadStream(FileHandle handle, std::span<char> buffer,
+                                      std::string& reason) {
+    DWORD count = 0;
+    const DWORD wanted =
+        static_cast<DWORD>(std::min<std::size_t>(buffer.size(), std::numeric_limits<DWORD>::max()));
+    if (!::ReadFile(AsHandle(handle), buffer.data(), wanted, &count, nullptr)) {
+        // A pipe whose writer has finished ends this way.
+        if (::GetLastError() == ERROR_BROKEN_PIPE) {
+            return 0;
         }
-        if (count == 0) {
-            break;
-        }
-        contents.append(buffer.data(), count);
-    }
-    if (name) {
-        ::CloseHandle(handle);
-    }
-    if (failed) {
+        reason = SystemError().message();
         return std::nullopt;
     }
-    return contents;
+    return count;
+}
+
+void CloseStream(FileHandle handle) {
+    if (AsHandle(handle) != ::GetStdHandle(STD_INPUT_HANDLE)) {
+        ::CloseHandle(AsHandle(handle));
+    }
 }
 
 std::error_code WriteToStandardOutput(std::string_view bytes) {

@@ -73,8 +73,10 @@ TEST_F(Documentation, ManPageNamesEveryOptionTheHelpNames) {
 TEST_F(Documentation, ManPageNamesEveryFieldEveryReasonAndEveryExitStatus) {
     const std::string page = ManPageText("quaverly-report.1");
     std::set<std::string> keys;
-    for (const std::vector<std::string>& options :
-         {std::vector<std::string>{"--json", "--totals"}, {"--json", "--totals", "--estimate"}}) {
+    for (const std::vector<std::string>& options : {std::vector<std::string>{"--json"},
+                                                    {"--json", "--estimate"},
+                                                    {"--json", "--totals"},
+                                                    {"--json", "--totals", "--estimate"}}) {
         std::vector<std::string> arguments = options;
         arguments.push_back(gFolder.path());
         for (const std::string& line : Lines(Report(arguments).out)) {
@@ -82,7 +84,8 @@ TEST_F(Documentation, ManPageNamesEveryFieldEveryReasonAndEveryExitStatus) {
         }
     }
     for (const char* expected :
-         {"FileNameBytes", "reason.code", "exact.gapless.samples", "totals", "exact.measuredFiles",
+         {"FileNameBytes", "TrueFileSize", "reason.code", "exact.gapless.samples",
+          "exact.bitRateMode", "exact.emphasisText", "totals", "exact.measuredFiles",
           "exact.problems.code", "exact.filesWithProblems"}) {
         EXPECT_EQ(keys.count(expected), 1U) << expected << " is missing from the records";
     }
@@ -120,12 +123,14 @@ TEST_F(Documentation, HelpShowsTheProgramsNameAndTheExitStatuses) {
 }
 
 TEST_F(Documentation, TotalsRecordIsMarkedAndFileRecordsAreNot) {
-    const std::vector<std::string> lines =
+    const std::vector<std::string> files = Lines(Report({"--json", gFolder.path()}).out);
+    ASSERT_EQ(files.size(), 2U);
+    EXPECT_FALSE(ParseObject(files[0]).contains(QStringLiteral("totals")));
+    EXPECT_FALSE(ParseObject(files[1]).contains(QStringLiteral("totals")));
+    const std::vector<std::string> totals =
         Lines(Report({"--json", "--totals", gFolder.path()}).out);
-    ASSERT_EQ(lines.size(), 3U);
-    EXPECT_FALSE(ParseObject(lines[0]).contains(QStringLiteral("totals")));
-    EXPECT_FALSE(ParseObject(lines[1]).contains(QStringLiteral("totals")));
-    EXPECT_EQ(ParseObject(lines[2]).value(QStringLiteral("totals")), QJsonValue(true));
+    ASSERT_EQ(totals.size(), 1U);
+    EXPECT_EQ(ParseObject(totals[0]).value(QStringLiteral("totals")), QJsonValue(true));
 }
 
 TEST_F(Documentation, WindowManPageNamesItsStartAndMenu) {

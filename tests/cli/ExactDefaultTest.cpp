@@ -32,6 +32,13 @@ public:
         body.insert(body.end(), falseSync.begin(), falseSync.end());
         picture.id3v2(3000, 0, body);
         Cbr50(picture).write(gFolder / "picture.mp3");
+        // A false sync that differs from the audio in its sampling rate alone: 48000 Hz.
+        Stream rate;
+        ByteString rateBody(100, 0);
+        const ByteString rateSync = Hex("FF FB 94 64");
+        rateBody.insert(rateBody.end(), rateSync.begin(), rateSync.end());
+        rate.id3v2(3000, 0, rateBody);
+        Cbr50(rate).write(gFolder / "rate.mp3");
     }
     static void TearDownTestSuite() { gFolder.remove(); }
 };
@@ -57,6 +64,12 @@ const StatusCase kStatusCases[] = {
      "picture.mp3",
      0,
      "warning: the first 4096 bytes give MPEG-2.5 Layer II at 11025 Hz, the audio is MPEG-1.0 "
+     "Layer III at 44100 Hz"},
+    {"RateAloneIsWarnedAbout",
+     {},
+     "rate.mp3",
+     0,
+     "warning: the first 4096 bytes give MPEG-1.0 Layer III at 48000 Hz, the audio is MPEG-1.0 "
      "Layer III at 44100 Hz"},
     {"ExactIsTheDefault", {"--exact"}, "cover.mp3", 0, ""},
     {"EstimateFollowsTheVerdict",
@@ -135,6 +148,72 @@ TEST_P(Output, IsTheExactOneByDefaultAndTheEstimateOnlyWhenAsked) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, Output, ::testing::ValuesIn(kFormatCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The picture's false sync gives the estimate MPEG-2.5 Layer II at 11025 Hz and 4 seconds; the
+// default report gives only what the exact analysis found in the audio.
+TEST_F(ExactDefault, TextOfAFileWithCoverArtGivesOneAnswer) {
+    const std::string file = gFolder / "picture.mp3";
+    const Outcome run = Report({file});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "Results:\n" + file +
+                           "\n"
+                           "Filesize: 23 Kb\n"
+                           "Length: 1 seconds (0:01.306)\n"
+                           "Version: MPEG-1.0 Layer III\n"
+                           "Encoding: 128kb 50 frames\n"
+                           "Audio: 44100hz Joint Stereo (Stereo)\n"
+                           "Padding: False\n"
+                           "Private: False\n"
+                           "CRC Protection: False\n"
+                           "Copyrighted: False\n"
+                           "Original: True\n"
+                           "Emphasis: None\n"
+                           "Exact length: 0:01.306 (1306 ms)\n"
+                           "Exact frames: 50 x 1152 samples at 44100 Hz, MPEG-1.0 Layer III "
+                           "(counted frame by frame)\n"
+                           "Average bit rate: 127,706 bit/s\n"
+                           "First frame at: 0xBC2 (byte 3,010)\n"
+                           "Problems: none\n"
+                           "\n");
+}
+
+struct TotalsCase {
+    const char* name;
+    std::vector<std::string> options;
+    std::size_t lines;
+    const char* first; // the start of the first line
+    const char* last;  // the start of the last line
+};
+
+std::ostream& operator<<(std::ostream& out, const TotalsCase& c) {
+    return out << c.name;
+}
+
+class TotalLines : public ExactDefault, public ::testing::WithParamInterface<TotalsCase> {};
+
+TEST_P(TotalLines, GiveTheExactTotalFirstAndLabelTheEstimate) {
+    std::vector<std::string> arguments = GetParam().options;
+    arguments.push_back(gFolder / "picture.mp3");
+    arguments.push_back(gFolder / "cover.mp3");
+    const Outcome run = Report(arguments);
+    ASSERT_TRUE(run.finished);
+    const std::vector<std::string> lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), GetParam().lines) << run.out;
+    EXPECT_EQ(lines.front().rfind(GetParam().first, 0), 0U) << run.out;
+    EXPECT_EQ(lines.back().rfind(GetParam().last, 0), 0U) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, TotalLines,
+    ::testing::Values(
+        TotalsCase{"Exact",
+                   {"--totals"},
+                   4,
+                   "Exact total: 0:02.612 (2612 ms) over 2",
+                   "Total Time (estimate from the first 4096 bytes): "},
+        TotalsCase{"Estimate", {"--totals", "--estimate"}, 2, "Total Time: ", "Total Size: "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quaverly::testing

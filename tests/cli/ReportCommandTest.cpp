@@ -209,6 +209,7 @@ const std::set<std::string> kFileKeys = {"FileName",
                                          "seconds",
                                          "Frequency",
                                          "FileSize",
+                                         "TrueFileSize",
                                          "Version",
                                          "VersionText",
                                          "Layer",
@@ -269,6 +270,7 @@ TEST(JsonOutput, HasOneObjectPerFileWithEveryPropertyByName) {
     EXPECT_EQ(good.value(QStringLiteral("seconds")).toInt(), 249);
     EXPECT_EQ(good.value(QStringLiteral("Frequency")).toInt(), 44100);
     EXPECT_EQ(good.value(QStringLiteral("FileSize")).toInt(), 4000000);
+    EXPECT_EQ(good.value(QStringLiteral("TrueFileSize")).toInt(), 4000000);
     EXPECT_EQ(good.value(QStringLiteral("Version")).toInt(), 3);
     EXPECT_EQ(good.value(QStringLiteral("VersionText")).toString(), QStringLiteral("MPEG-1.0"));
     EXPECT_EQ(good.value(QStringLiteral("Layer")).toInt(), 1);
@@ -320,7 +322,7 @@ TEST(JsonOutput, WritesTimeAsTheShortestTextOfTheExactDouble) {
     EXPECT_EQ(SignificantDigits(raw), SignificantDigits(std::string(shortest, written.ptr))) << raw;
 }
 
-TEST(JsonOutput, EndsWithTheTotalsObjectWhenAskedForTotals) {
+TEST(JsonOutput, IsOnlyTheTotalsObjectWhenAskedForTotals) {
     TempFolder folder;
     WriteGoodFile(folder / "a.mp3");
     WriteFile(folder / "b.mp3", 5000);
@@ -329,13 +331,9 @@ TEST(JsonOutput, EndsWithTheTotalsObjectWhenAskedForTotals) {
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
     const std::vector<std::string> lines = OutputLines(run.out);
-    ASSERT_EQ(lines.size(), 3U) << run.out;
-    EXPECT_EQ(Keys(ParseObject(lines[0])), kFileKeys);
-    QJsonObject failed = ParseObject(lines[1]);
-    EXPECT_TRUE(failed.take(QStringLiteral("reason")).isObject());
-    EXPECT_EQ(Keys(failed), kFileKeys);
+    ASSERT_EQ(lines.size(), 1U) << run.out;
 
-    const QJsonObject totals = ParseObject(lines[2]);
+    const QJsonObject totals = ParseObject(lines[0]);
     EXPECT_EQ(Keys(totals), (std::set<std::string>{"totals", "TotalSeconds", "TotalBytes",
                                                    "lblTimeTotal", "lblSize"}));
     EXPECT_EQ(totals.value(QStringLiteral("totals")), QJsonValue(true));
@@ -345,6 +343,26 @@ TEST(JsonOutput, EndsWithTheTotalsObjectWhenAskedForTotals) {
               QStringLiteral("Total Time: 0:00:04:09"));
     EXPECT_EQ(totals.value(QStringLiteral("lblSize")).toString(),
               QStringLiteral("Total Size: 3,911 Kb"));
+}
+
+// The report's FileSize stops at 2147483647 bytes; the true size and the totals do not.
+TEST(Sizes, PastTwoGibibytesAreTheFilesTrueSizes) {
+    TempFolder folder;
+    const std::string file = folder / "big.mp3";
+    WriteFileStartingWith(file, "FF FB 90 64", 3LL << 30);
+
+    const Outcome record = Report({"--json", "--estimate", file});
+    ASSERT_TRUE(record.finished);
+    const QJsonObject object = ParseObject(record.out);
+    EXPECT_EQ(object.value(QStringLiteral("FileSize")).toInteger(), 2147483647);
+    EXPECT_EQ(object.value(QStringLiteral("TrueFileSize")).toInteger(), 3LL << 30);
+
+    const Outcome totals = Report({"--json", "--totals", "--estimate", file, file});
+    ASSERT_TRUE(totals.finished);
+    const QJsonObject sums = ParseObject(totals.out);
+    EXPECT_EQ(sums.value(QStringLiteral("TotalBytes")).toInteger(), 6LL << 30);
+    EXPECT_EQ(sums.value(QStringLiteral("lblSize")).toString(),
+              QStringLiteral("Total Size: 6,291,456 Kb"));
 }
 
 std::vector<std::string> JsonFileNames(const Outcome& run) {

@@ -220,6 +220,70 @@ TEST_P(PathList, ReachesTheAnalysisWithEveryByteOfEveryName) {
 INSTANTIATE_TEST_SUITE_P(Sources, PathList, ::testing::ValuesIn(kListCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A list still being written: the first path's message must come while the writer holds the
+// list open, not once the list has ended.
+TEST_F(Scripts, ListIsAnalysedAsItIsRead) {
+    const Outcome run = ReportInShell(
+        R"(rm -f "$1/held.fifo" "$1/held.err"; mkfifo "$1/held.fifo" || exit 9
+"$0" --files-from "$1/held.fifo" >/dev/null 2>"$1/held.err" &
+exec 3>"$1/held.fifo"
+printf '%s/missing.mp3\n' "$1" >&3
+tries=0
+until grep -q missing "$1/held.err" || [ $tries -ge 6000 ]; do tries=$((tries + 1)); sleep 0.01; done
+grep -q missing "$1/held.err" && echo "before the list ended"
+exec 3>&-
+wait $!
+echo "status $?")",
+        gFolder.path());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.out, "before the list ended\nstatus 1\n") << run.err;
+}
+
+// On a terminal a record shows as soon as it is ready: here the list is still open when the first
+// report must be on the screen. `script` gives the command a terminal and keeps what it shows.
+TEST_F(Scripts, OnATerminalEachRecordShowsAsItIsReady) {
+    const Outcome run =
+        ReportInShell(std::string(R"(script=$(bash ")") + QUAVERLY_SOURCE_DIR +
+                          R"(/scripts/require-tool.sh" script bsdutils util-linux) || exit 9
+rm -f "$1/tty.fifo" "$1/tty.out"; mkfifo "$1/tty.fifo" || exit 9
+"$script" -qefc "'$0' --estimate --files-from '$1/tty.fifo'" "$1/tty.out" </dev/null >/dev/null 2>&1 &
+exec 3>"$1/tty.fifo"
+printf '%s/plain.mp3\n' "$1" >&3
+tries=0
+until grep -q Emphasis "$1/tty.out" || [ $tries -ge 6000 ]; do tries=$((tries + 1)); sleep 0.01; done
+grep -q Emphasis "$1/tty.out" && echo "before the list ended"
+exec 3>&-
+wait $!
+echo "status $?")",
+                      gFolder.path());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.out, "before the list ended\nstatus 0\n") << run.err;
+}
+
+// A run that lasts shows its progress on a terminal, in place, and takes it away before the totals.
+// The list is fed a path at a time until the line shows, so that the run lasts as long as needed.
+TEST_F(Scripts, OnATerminalALongRunShowsItsProgressUntilItEnds) {
+    const Outcome run =
+        ReportInShell(std::string(R"(script=$(bash ")") + QUAVERLY_SOURCE_DIR +
+                          R"(/scripts/require-tool.sh" script bsdutils util-linux) || exit 9
+rm -f "$1/progress.fifo" "$1/progress.out"; mkfifo "$1/progress.fifo" || exit 9
+"$script" -qefc "'$0' --totals --files-from '$1/progress.fifo'" "$1/progress.out" \
+  </dev/null >/dev/null 2>&1 &
+exec 3>"$1/progress.fifo"
+tries=0
+until grep -q 'Analysed [0-9]* files' "$1/progress.out" || [ $tries -ge 600 ]; do
+  printf '%s/plain.mp3\n' "$1" >&3; tries=$((tries + 1)); sleep 0.1
+done
+grep -q 'Analysed [0-9]* files' "$1/progress.out" && echo "shown"
+exec 3>&-
+wait $!
+echo "status $?"
+grep -q "$(printf '\033\\[K')Exact total" "$1/progress.out" && echo "cleared before the totals")",
+                      gFolder.path());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.out, "shown\nstatus 0\ncleared before the totals\n") << run.err;
+}
+
 struct ListErrorCase {
     const char* name;
     const char* script;

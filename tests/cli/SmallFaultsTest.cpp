@@ -70,6 +70,19 @@ const FaultCase kFaultCases[] = {
      "FOLDER/empty: no *.mp3 files in the folder or its subfolders"},
     {"EmptyFolderWithCsvKeepsTheHeader", R"(exec "$0" --csv "$1/empty")", "C", 0,
      "FileName,FileNameBytes,", "", "FOLDER/empty: no *.mp3 files in the folder"},
+    {"JsonTotalsAreOnlyTheTotals", R"(exec "$0" --json --totals "$1")", "C", 0, "\"totals\":true",
+     "FileName", ""},
+    // Both streams into one file: the message comes after the record of the file before it.
+    {"MessageFollowsTheRecordsBeforeIt",
+     R"("$0" --json --estimate "$1/a.mp3" "$1/missing.mp3" >"$1/both.txt" 2>&1; )"
+     R"(status=$?; cat "$1/both.txt"; exit $status)",
+     "C", 1, "}\nquaverly-report: FOLDER/missing.mp3: not found\n{", "", ""},
+    {"ListEntryLongerThanAPath",
+     R"({ printf '%s/a.mp3\n' "$1"; head -c 5000 /dev/zero | tr '\0' x; )"
+     R"(printf '\n%s/sub/b.mp3\n' "$1"; } | exec "$0" --json --files-from -)",
+     "C", 1, "\"FileName\":\"FOLDER/sub/b.mp3\"", "xxx",
+     "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...: longer than the "
+     "longest path the system opens (4095 bytes)"},
 };
 
 class Fault : public SmallFault, public ::testing::WithParamInterface<FaultCase> {};

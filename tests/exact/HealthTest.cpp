@@ -51,8 +51,8 @@ ByteString SealedLayerIII() {
 
 // "Xing" with frames and bytes, and a LAME tag with the delay and padding bytes given.
 ByteString Xing(std::uint32_t frames, std::uint32_t bytes,
-                std::string_view delayPadding = "24 03 E8") {
-    ByteString tag = Text("Xing");
+                std::string_view delayPadding = "24 03 E8", std::string_view id = "Xing") {
+    ByteString tag = Text(id);
     for (const ByteString& part :
          {testing::BigEndian32(0x3), testing::BigEndian32(frames), testing::BigEndian32(bytes),
           Text("LAME3.100"), ByteString(12, 0), Hex(delayPadding)}) {
@@ -363,6 +363,15 @@ const HealthCase kCleanCases[] = {
          Cbr50(s);
          return s.id3v2(static_cast<std::uint32_t>(embedded.data().size() + 20), 0,
                         embedded.data());
+     },
+     {}},
+    {"InfoFrameWhoseCountLeavesOutAnAppendedId3v2",
+     [] {
+         Stream clip;
+         Cbr50(clip);
+         Stream s;
+         s.frame(kL3At128k, 417, {{36, Xing(50, 51 * 417, "24 03 E8", "Info")}});
+         return Cbr50(s).id3v2(static_cast<std::uint32_t>(clip.data().size()), 0, clip.data());
      },
      {}},
     {"ApeTagWithoutHeaderBeforeId3v1",

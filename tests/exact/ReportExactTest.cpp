@@ -73,17 +73,25 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-TEST(ExactText, FollowsTheReportBeforeItsBlankLine) {
+// The familiar lines of the audio measured, from its first frame after the Xing frame.
+std::string MeasuredLines(const std::string& file, const std::string& size,
+                          const std::string& length, const std::string& encoding) {
+    return "Results:\n" + file + "\nFilesize: " + size + " Kb\nLength: " + length +
+           "\nVersion: MPEG-1.0 Layer III\nEncoding: " + encoding +
+           "\nAudio: 44100hz Joint Stereo (Stereo)\nPadding: False\nPrivate: False\n"
+           "CRC Protection: False\nCopyrighted: False\nOriginal: True\nEmphasis: None\n";
+}
+
+TEST(ExactText, FollowsTheReportOfTheAudioMeasured) {
     TempFolder folder;
     const std::string file = WriteXingFile(folder);
 
-    const Outcome plain = Report({"--estimate", file});
     const Outcome exact = Report({"--exact", file});
     ASSERT_TRUE(exact.finished);
     EXPECT_EQ(exact.exitCode, 0);
-    ASSERT_EQ(plain.out.substr(plain.out.size() - 2), "\n\n");
-    EXPECT_EQ(exact.out,
-              plain.out.substr(0, plain.out.size() - 1) + kXingLines + "Problems: none\n\n");
+    EXPECT_EQ(exact.out, MeasuredLines(file, "21", "1 seconds (0:01.045)",
+                                       "VBR, average 159.709kb 40 frames") +
+                             kXingLines + "Problems: none\n\n");
 }
 
 TEST(ExactText, FindsTheAudioWhereTheReportHasNoDataAndCountsTheFileAsAnalysed) {
@@ -93,19 +101,19 @@ TEST(ExactText, FindsTheAudioWhereTheReportHasNoDataAndCountsTheFileAsAnalysed) 
     const Outcome run = Report({"--exact", file});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, file + "\nData Not Available\n" + kCoverLines + "Problems: none\n\n");
+    EXPECT_EQ(run.out, MeasuredLines(file, "25", "1 seconds (0:01.306)", "128kb 50 frames") +
+                           kCoverLines + "Problems: none\n\n");
 }
 
 TEST(ExactText, SaysWhenThereIsNoAudioAndFailsTheFileWhateverTheReportSays) {
     TempFolder folder;
     const std::string file = WriteLoneHeaderFile(folder);
 
-    const Outcome plain = Report({"--estimate", file});
     const Outcome run = Report({"--exact", file});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, plain.out.substr(0, plain.out.size() - 1) +
-                           "Exact analysis: no MPEG audio frames found\n"
+    EXPECT_EQ(run.out, file +
+                           "\nData Not Available\nExact analysis: no MPEG audio frames found\n"
                            "Problem: no-audio: no whole MPEG audio frame (empty, tags only, or cut "
                            "before the first frame): fetch the file again\n\n");
 }
@@ -126,7 +134,12 @@ TEST(ExactJson, AddsAnExactObjectAndLeavesEveryOtherKeyAsItWas) {
                                  R"("version":"MPEG-1.0","layer":"Layer III","freeFormat":false,)"
                                  R"("frameCountSource":"Xing","averageBitRate":159709,)"
                                  R"("firstFrameOffset":417,"audioBytes":20860,"frameBytes":20860,)"
-                                 R"("streams":1,"problems":[],"gapless":)"
+                                 R"("streams":1,"problems":[],"bitRateMode":"variable",)"
+                                 R"("bitRate":128000,)"
+                                 R"j("channelMode":1,"channelModeText":"Joint Stereo (Stereo)",)j"
+                                 R"("modeExtension":2,"padding":false,"privateBit":false,)"
+                                 R"("crcProtected":false,"copyright":false,"original":true,)"
+                                 R"("emphasis":0,"emphasisText":"None","gapless":)"
                                  R"({"encoderDelay":576,"encoderPadding":1000,"samples":44504,)"
                                  R"("milliseconds":1009}})"));
 }
@@ -197,7 +210,7 @@ TEST(ExactJson, GivesOnlyTheOutcomeAndTheProblemsOfAFileWithoutAudio) {
               ParseObject(R"({"outcome":"cannot-read","problems":[]})"));
 }
 
-TEST(ExactTotals, AddsAnExactTotalLineAfterTheTwoTotals) {
+TEST(ExactTotals, ComeFirstAndTheEstimateIsLabelled) {
     TempFolder folder;
     WriteXingFile(folder);
     WriteCoverFile(folder);
@@ -207,8 +220,14 @@ TEST(ExactTotals, AddsAnExactTotalLineAfterTheTwoTotals) {
     const Outcome run = Report({"--totals", "--exact", folder.path()});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.out, plain.out + "Exact total: 0:02.351 (2351 ms) over 2 of 3 files\n"
-                                   "Files with problems: 1 of 3\n");
+    const std::vector<std::string> plainLines = Lines(plain.out);
+    ASSERT_EQ(plainLines.size(), 2U) << plain.out;
+    const std::string timeLabel = "Total Time: ";
+    ASSERT_EQ(plainLines[0].rfind(timeLabel, 0), 0U) << plain.out;
+    EXPECT_EQ(run.out, "Exact total: 0:02.351 (2351 ms) over 2 of 3 files\n"
+                       "Files with problems: 1 of 3\n" +
+                           plainLines[1] + "\nTotal Time (estimate from the first 4096 bytes): " +
+                           plainLines[0].substr(timeLabel.size()) + "\n");
 }
 
 TEST(ExactTotals, PutsTheExactTotalUnderItsOwnKey) {
@@ -222,8 +241,8 @@ TEST(ExactTotals, PutsTheExactTotalUnderItsOwnKey) {
     ASSERT_TRUE(run.finished);
     const std::vector<std::string> plainLines = Lines(plain.out);
     const std::vector<std::string> lines = Lines(run.out);
-    ASSERT_EQ(lines.size(), 4U);
-    ASSERT_EQ(plainLines.size(), 4U);
+    ASSERT_EQ(lines.size(), 1U);
+    ASSERT_EQ(plainLines.size(), 1U);
     QJsonObject totals = ParseObject(lines.back());
     const QJsonObject exact = totals.take(QStringLiteral("exact")).toObject();
     EXPECT_EQ(totals, ParseObject(plainLines.back()));

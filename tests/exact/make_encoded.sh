@@ -13,7 +13,10 @@
 #   - for joined files, the input's length: the stream holds all of it, plus the delay and
 #     padding of each part (under 2304 samples);
 #   - where the count comes from (the Info/Xing frame that lame writes, or every frame), and
-#     that a cut or joined file gets no gapless length.
+#     that a cut or joined file gets no gapless length;
+#   - the problems the analysis reports: none for what the encoders wrote, with or without tags
+#     of every kind at either end, and the right codes for files damaged on purpose, for other
+#     formats named .mp3 and for MPEG audio inside containers; ffmpeg confirms the CRC faults.
 # No audio is kept: the folder is removed on exit.
 #
 # Usage: make_encoded.sh PATH-TO-quaverly-report
@@ -61,9 +64,11 @@ decoded_samples() { # FILE
 
 failures=0
 # ENCODER-LOG is "-" for a file no encoder wrote; INPUT-SAMPLES is "-" where the input's length
-# is not known; GAPLESS is "yes", "no" or "any".
-check() { # NAME INPUT-RATE SOURCE-EXPECTED ENCODER-LOG INPUT-SAMPLES GAPLESS
-    local name="$1" rate="$2" source="$3" log="$4" input="$5" gapless="$6" frames="-" decoded
+# is not known; GAPLESS is "yes", "no" or "any"; PROBLEMS the codes of the problems expected, in
+# the order they come, joined by commas ("-" or left out for none).
+check() { # NAME INPUT-RATE SOURCE-EXPECTED ENCODER-LOG INPUT-SAMPLES GAPLESS [PROBLEMS]
+    local name="$1" rate="$2" source="$3" log="$4" input="$5" gapless="$6" codes="${7:--}"
+    local frames="-" decoded
     if [[ "$log" != "-" ]]; then
         frames="$(encoder_frames "$log")"
         if [[ -z "$frames" ]]; then
@@ -75,7 +80,7 @@ check() { # NAME INPUT-RATE SOURCE-EXPECTED ENCODER-LOG INPUT-SAMPLES GAPLESS
     decoded="$(decoded_samples "$work/$name")"
     if ! "$report" --json --exact "$work/$name" | "$python3" -c '
 import json, sys
-name, rate, source, encoder_frames, input_samples, decoded, gapless = sys.argv[1:8]
+name, rate, source, encoder_frames, input_samples, decoded, gapless, codes = sys.argv[1:9]
 rate, decoded = int(rate), int(decoded)
 exact = json.loads(sys.stdin.readline())["exact"]
 problems = []
@@ -91,6 +96,9 @@ if encoder_frames != "-":
     if abs(exact["milliseconds"] - encoder_ms) > frame_ms:
         problems.append("length %d ms, the encoder says %.1f ms (%s frames)"
                         % (exact["milliseconds"], encoder_ms, encoder_frames))
+found_codes = [problem["code"] for problem in exact["problems"]]
+if found_codes != ([] if codes == "-" else codes.split(",")):
+    problems.append("problems %s, not %s" % (",".join(found_codes) or "none", codes))
 if source != "any" and exact["frameCountSource"] != source:
     problems.append("frames counted from %s, not %s" % (exact["frameCountSource"], source))
 if gapless != "any" and ("gapless" in exact) != (gapless == "yes"):
@@ -116,9 +124,73 @@ print("%s %s: %d ms (%d frames, %s), encoder %s frames, ffmpeg %d samples%s" % (
 for problem in problems:
     print("     " + problem)
 sys.exit(1 if problems else 0)
-' "$name" "$rate" "$source" "$frames" "$input" "$decoded" "$gapless"; then
+' "$name" "$rate" "$source" "$frames" "$input" "$decoded" "$gapless" "$codes"; then
         failures=$((failures + 1))
     fi
+}
+
+# Only the problems: for files whose length is not the point. With a TWIN, the frames must be the
+# twin's too (the same audio with other bytes around it).
+check_problems() { # NAME PROBLEMS [TWIN]
+    local name="$1" codes="$2" twin="${3:-}"
+    if ! "$python3" - "$report" "$work" "$name" "$codes" "$twin" <<'PYTHON'
+import json, subprocess, sys
+report, work, name, codes, twin = sys.argv[1:6]
+def exact(file):
+    run = subprocess.run([report, "--json", work + "/" + file], capture_output=True, text=True)
+    return json.loads(run.stdout.splitlines()[0])["exact"]
+result = exact(name)
+found = [problem["code"] for problem in result["problems"]]
+faults = []
+if found != ([] if codes == "-" else codes.split(",")):
+    faults.append("problems %s, not %s" % (",".join(found) or "none", codes))
+if twin and result.get("frames") != exact(twin).get("frames"):
+    faults.append("%s frames, %s has %s" % (result.get("frames"), twin, exact(twin).get("frames")))
+print("%s %s: %s" % ("FAIL" if faults else "ok  ", name,
+                     "; ".join(p["code"] + ": " + p["text"] for p in result["problems"]) or "clean"))
+for fault in faults:
+    print("     " + fault)
+sys.exit(1 if faults else 0)
+PYTHON
+    then
+        failures=$((failures + 1))
+    fi
+}
+
+# ffmpeg's decoder, asked to check CRCs, finds the fault too.
+check_decoder_sees_crc_fault() { # NAME
+    if ! "$ffmpeg" -v error -err_detect crccheck -i "$work/$1" -f null - 2>&1 | grep -q "CRC mismatch"; then
+        echo "FAIL $1: ffmpeg finds no CRC mismatch"
+        failures=$((failures + 1))
+    fi
+}
+
+# Bytes edited by a few lines of Python: $data is the file's bytes, and what it holds after the
+# lines is written to TARGET. frame_offsets(data, n) gives the offsets of the first n frames of a
+# constant-rate MPEG-1 stream.
+edit() { # SOURCE TARGET PYTHON-LINES
+    "$python3" - "$work/$1" "$work/$2" "$3" <<'PYTHON'
+import sys
+source, target, lines = sys.argv[1:4]
+BITRATES = {2: [0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384],
+            1: [0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320]}
+RATES = [44100, 48000, 32000]
+def frame_offsets(data, n):
+    offsets, at = [], data.index(b"\xff")
+    while len(offsets) < n:
+        layer, byte2 = (data[at + 1] >> 1) & 3, data[at + 2]
+        length = 144 * BITRATES[layer][byte2 >> 4] * 1000 // RATES[(byte2 >> 2) & 3]
+        offsets.append(at)
+        at += length + ((byte2 >> 1) & 1)
+    return offsets
+def syncsafe(n):
+    return bytes([(n >> 21) & 127, (n >> 14) & 127, (n >> 7) & 127, n & 127])
+def id3v2(body, major=3, flags=0):
+    return b"ID3" + bytes([major, 0, flags]) + syncsafe(len(body)) + body
+data = bytearray(open(source, "rb").read())
+exec(lines)
+open(target, "wb").write(data)
+PYTHON
 }
 
 # The first PERCENT of a file's bytes, as a download cut off or a file cut would leave it.
@@ -169,15 +241,97 @@ check vbr-mpeg2-mono.mp3 22050 Xing "$work/vbr-mpeg2-mono.log" - yes
 
 # Joined, cut and partial files keep the first tag frame, which no longer tells their length.
 cat "$work/cbr128.mp3" "$work/cbr128.mp3" >"$work/joined-cbr.mp3"
-check joined-cbr.mp3 44100 "every frame" - $((2 * 3 * 44100)) no
+check joined-cbr.mp3 44100 "every frame" - $((2 * 3 * 44100)) no count-mismatch
 cat "$work/vbr-mpeg2-mono.mp3" "$work/vbr-mpeg2-mono.mp3" >"$work/joined-vbr-mpeg2-mono.mp3"
-check joined-vbr-mpeg2-mono.mp3 22050 "every frame" - $((2 * 3 * 22050)) no
+check joined-vbr-mpeg2-mono.mp3 22050 "every frame" - $((2 * 3 * 22050)) no count-mismatch
 cut_file vbr-v2.mp3 cut-vbr.mp3 50
-check cut-vbr.mp3 44100 "every frame" - - no
+check cut-vbr.mp3 44100 "every frame" - - no truncated,count-mismatch
 cut_file cbr128.mp3 partial-cbr.mp3 40
-check partial-cbr.mp3 44100 "every frame" - - no
+check partial-cbr.mp3 44100 "every frame" - - no truncated,count-mismatch
 cut_file crc-mpeg2-mono.mp3 partial-crc-mpeg2-mono.mp3 40
-check partial-crc-mpeg2-mono.mp3 22050 "every frame" - - no
+check partial-crc-mpeg2-mono.mp3 22050 "every frame" - - no truncated,count-mismatch
+
+# More of what encoders write, all clean: lame's average bit rate, free format and a file of a
+# few frames; twolame's CRC-protected Layer II over every allocation table (48 kHz and the
+# lower rates, 44.1 kHz at 64 and 256 kbit/s, 32 kHz), joint stereo, dual channel and mono;
+# ffmpeg's two Layer II encoders.
+make_wav in32.wav 32000 2
+make_wav in48m.wav 48000 1
+encode abr128.mp3 "$lame" --abr 128 "$work/in44.wav" "$work/abr128.mp3"
+check abr128.mp3 44100 Xing "$work/abr128.log" - yes
+encode free320.mp3 "$lame" --freeformat -b 320 "$work/in44.wav" "$work/free320.mp3"
+check_problems free320.mp3 - # ffmpeg decodes no free format
+"$python3" -c 'import sys, wave
+with wave.open(sys.argv[1], "rb") as w, wave.open(sys.argv[2], "wb") as out:
+    out.setparams(w.getparams())
+    out.writeframes(w.readframes(2000))' "$work/in44.wav" "$work/short.wav"
+encode three.mp3 "$lame" -b 128 "$work/short.wav" "$work/three.mp3"
+check_problems three.mp3 -
+for layer2 in "48 192 s" "22 64 s" "44 64 s" "44 256 s" "32 64 s" "44 128 j" "32 112 j" "44 192 d" "48m 64 m"; do
+    read -r input rate mode <<<"$layer2"
+    name="crc-layer2-$input-$rate-$mode.mp2"
+    encode "$name" "$twolame" -p -m "$mode" -b "$rate" "$work/in$input.wav" "$work/$name"
+    check_problems "$name" -
+done
+encode ffmpeg-mp2.mp2 "$ffmpeg" -v error -i "$work/in44.wav" -c:a mp2 -b:a 192k "$work/ffmpeg-mp2.mp2"
+check ffmpeg-mp2.mp2 44100 "every frame" - - no
+encode ffmpeg-mp2-22050.mp2 "$ffmpeg" -v error -i "$work/in22.wav" -c:a mp2 -b:a 64k \
+    "$work/ffmpeg-mp2-22050.mp2"
+check ffmpeg-mp2-22050.mp2 22050 "every frame" - - no
+encode ffmpeg-mp2fixed.mp2 "$ffmpeg" -v error -i "$work/in44.wav" -c:a mp2fixed -b:a 192k \
+    "$work/ffmpeg-mp2fixed.mp2"
+check ffmpeg-mp2fixed.mp2 44100 "every frame" - - no
+
+# Every kind of tag at either end is no problem, nor an appended ID3v2 tag that holds a clip of
+# frames (a preview), and the frames stay the twin's.
+for twin in cbr128.mp3 vbr-v2.mp3 crc-layer2-48-192-s.mp2 ffmpeg-mp2.mp2; do
+    edit "$twin" "tagged-$twin" '
+title = b"TIT2" + syncsafe(306) + bytes(2) + b"\0title" + bytes(300)
+data[:0] = id3v2(title, 4, 0x10) + b"3DI\x04\0\x10" + syncsafe(len(title)) + id3v2(bytes(64))
+ape = lambda flags: b"APETAGEX" + (2000).to_bytes(4, "little") + (32).to_bytes(4, "little") + bytes(4) + flags.to_bytes(4, "little") + bytes(8)
+data += ape(0xA0000000) + ape(0x80000000)
+data += b"LYRICSBEGIN" + b"EXTwords" + b"000019" + b"LYRICS200"
+data += b"TAG" + bytes(125)'
+    check_problems "tagged-$twin" - "$twin"
+    edit "$twin" "clip-$twin" 'data += id3v2(b"GEOB" + (3000).to_bytes(4, "big") + b"\0\0" + data[:3000])'
+    check_problems "clip-$twin" - "$twin"
+done
+
+# Damaged on purpose, each with the codes it must report.
+cat "$work/cbr128.mp3" "$work/mpeg2-22050.mp3" >"$work/joined-rates.mp3"
+check_problems joined-rates.mp3 count-mismatch,several-streams
+edit crc-layer2-48-192-s.mp2 junk-in-layer2.mp2 'data[23140:23140] = b"j" * 1000'
+check_problems junk-in-layer2.mp2 junk-in-audio
+edit cbr128.mp3 junk-before.mp3 'data[:0] = b"x" * 500'
+check_problems junk-before.mp3 junk-before-audio cbr128.mp3
+edit layer2-48000.mp2 junk-after.mp2 'data += b"x" * 300'
+check_problems junk-after.mp2 junk-after-audio layer2-48000.mp2
+edit layer2-48000.mp2 tag-in-audio.mp2 'data[:] = id3v2(bytes(100)) + data + id3v2(bytes(100)) + data'
+check_problems tag-in-audio.mp2 tag-in-audio
+edit vbr-v2.mp3 tag-too-small.mp3 'data[:0] = id3v2(b"TIT2" + (200).to_bytes(4, "big") + bytes(202))[:6] + syncsafe(100) + (b"TIT2" + (200).to_bytes(4, "big") + bytes(202))'
+check_problems tag-too-small.mp3 tag-size-wrong vbr-v2.mp3
+edit layer2-48000.mp2 tag-too-big.mp3 'data[:0] = id3v2(bytes(100))[:6] + syncsafe(700) + bytes(100)'
+check_problems tag-too-big.mp3 tag-size-wrong
+"$lame" -V2 -t "$work/in44.wav" "$work/vbr-without-tag.mp3" >/dev/null 2>&1
+check_problems vbr-without-tag.mp3 vbr-without-header vbr-v2.mp3
+edit layer2-48000.mp2 emphasis.mp2 'for at in frame_offsets(data, 125): data[at + 3] = (data[at + 3] & 0xFC) | 2'
+check_problems emphasis.mp2 reserved-field layer2-48000.mp2
+edit crc-layer2-48-192-s.mp2 crc-fault-layer2.mp2 'data[frame_offsets(data, 11)[10] + 7] ^= 0x04'
+check_problems crc-fault-layer2.mp2 crc-mismatch crc-layer2-48-192-s.mp2
+check_decoder_sees_crc_fault crc-fault-layer2.mp2
+edit crc-cbr128.mp3 crc-fault-layer3.mp3 'data[frame_offsets(data, 21)[20] + 10] ^= 0x10'
+check_problems crc-fault-layer3.mp3 crc-mismatch crc-cbr128.mp3
+check_decoder_sees_crc_fault crc-fault-layer3.mp3
+head -c 200 "$work/cbr128.mp3" >"$work/cut-before-second-frame.mp3"
+check_problems cut-before-second-frame.mp3 no-audio
+
+# Other formats named .mp3, and MPEG audio inside containers.
+for other in "wav pcm_s16le not-mpeg" "flac flac not-mpeg" "ogg flac not-mpeg" "ipod aac not-mpeg" \
+    "adts aac not-mpeg" "wav libmp3lame container" "mp4 libmp3lame container" "mpegts mp2 container"; do
+    read -r format codec code <<<"$other"
+    "$ffmpeg" -v error -i "$work/in44.wav" -c:a "$codec" -f "$format" "$work/$format-$codec.mp3"
+    check_problems "$format-$codec.mp3" "$code"
+done
 
 if ((failures > 0)); then
     echo "$failures encoded file(s) failed"

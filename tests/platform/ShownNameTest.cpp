@@ -45,7 +45,26 @@ INSTANTIATE_TEST_SUITE_P(
         ShownNameCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
         ShownNameCase{"BeyondUnicode", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
         ShownNameCase{"CutSequenceAtEnd", "ab\xE2\x99", "ab\\xE2\\x99"},
-        ShownNameCase{"CutSequenceThenAscii", "\xE2\x99x", "\\xE2\\x99x"}),
+        ShownNameCase{"CutSequenceThenAscii", "\xE2\x99x", "\\xE2\\x99x"},
+        // The boundaries of each range that is written out, and the characters just outside.
+        ShownNameCase{"LastC0Control", "a\x1F", "a\\x1F"},
+        ShownNameCase{"SpaceIsNotControl", "a b", "a b"},
+        ShownNameCase{"TildeIsNotControl", "a~", "a~"},
+        ShownNameCase{"FirstC1Control", "a\xC2\x80", "a\\u0080"},
+        ShownNameCase{"NextLineControl", "a\xC2\x85", "a\\u0085"},
+        ShownNameCase{"LastC1Control", "a\xC2\x9F", "a\\u009F"},
+        ShownNameCase{"LeftToRightMark", "a\xE2\x80\x8E", "a\\u200E"},
+        ShownNameCase{"RightToLeftMark", "a\xE2\x80\x8F", "a\\u200F"},
+        ShownNameCase{"ZeroWidthJoinerStays", "a\xE2\x80\x8D", "a\xE2\x80\x8D"},
+        ShownNameCase{"FirstEmbedding", "a\xE2\x80\xAA", "a\\u202A"},
+        ShownNameCase{"RightToLeftOverride", "bidi\xE2\x80\xAEgpj.mp3", "bidi\\u202Egpj.mp3"},
+        ShownNameCase{"NarrowNoBreakSpaceStays", "a\xE2\x80\xAF", "a\xE2\x80\xAF"},
+        ShownNameCase{"FirstIsolate", "a\xE2\x81\xA6", "a\\u2066"},
+        ShownNameCase{"PopIsolate", "a\xE2\x81\xA9", "a\\u2069"},
+        ShownNameCase{"InvisibleTimesStays", "a\xE2\x81\xA2", "a\xE2\x81\xA2"},
+        ShownNameCase{"Backslash", "a\\b", "a\\\\b"},
+        // The four characters of an escape show unlike the byte they name.
+        ShownNameCase{"BackslashBeforeEscapeText", "\\x1B", "\\\\x1B"}),
     [](const testing::TestParamInfo<ShownNameCase>& info) { return info.param.name; });
 
 } // namespace

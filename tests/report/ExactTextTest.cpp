@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace quaverly {
 namespace {
@@ -58,6 +59,70 @@ INSTANTIATE_TEST_SUITE_P(
                        "Exact frames: 1,234 x 1152 samples at 44100 Hz, MPEG-1.0 Layer I free "
                        "format (counted frame by frame)\n"}),
     [](const ::testing::TestParamInfo<FramesLineCase>& info) { return info.param.name; });
+
+// 14112000 ticks make a second; a 1152-sample frame at 44100 Hz is 368640 ticks, 26.122... ms.
+constexpr std::int64_t kTicksPerMillisecond = 14112;
+constexpr std::int64_t kFrameTicks = 368640;
+
+struct TotalCase {
+    const char* name;
+    std::vector<std::int64_t> ticks; // a measured file each
+    std::int64_t milliseconds;
+};
+
+void PrintTo(const TotalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+ExactResult MeasuredFor(std::int64_t ticks) {
+    ExactResult result;
+    result.outcome = ExactOutcome::Measured;
+    result.ticks = ticks;
+    // What the analysis gives each file: its own length, rounded half up.
+    result.milliseconds = (ticks * 1000 + 14112000 / 2) / 14112000;
+    return result;
+}
+
+class Total : public ::testing::TestWithParam<TotalCase> {};
+
+// Each file's length is added unrounded and the sum rounded once: rounding each file first would
+// be off by up to half a millisecond per file.
+TEST_P(Total, IsTheRoundedSumOfTheExactLengths) {
+    ExactTotals totals;
+    for (const std::int64_t ticks : GetParam().ticks) {
+        totals.add(MeasuredFor(ticks));
+    }
+    EXPECT_EQ(totals.milliseconds(), GetParam().milliseconds);
+    EXPECT_EQ(totals.measuredFiles(), static_cast<std::int64_t>(GetParam().ticks.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Total,
+    ::testing::Values(
+        TotalCase{"None", {}, 0},
+        // 26.122 ms each: the rounded lengths add up to 130, the lengths to 130.612.
+        TotalCase{"FiveFramesRoundedUpOnce", std::vector<std::int64_t>(5, kFrameTicks), 131},
+        // 0.4 ms each: every file rounds to 0, the two to 1.
+        TotalCase{
+            "TwoBelowHalf", {6 * kTicksPerMillisecond / 15, 6 * kTicksPerMillisecond / 15}, 1},
+        // 0.6 ms each: every file rounds to 1, the two to 1.
+        TotalCase{
+            "TwoAboveHalf", {9 * kTicksPerMillisecond / 15, 9 * kTicksPerMillisecond / 15}, 1},
+        TotalCase{"HalfRoundsUp", {kTicksPerMillisecond / 2}, 1},
+        TotalCase{"JustBelowHalf", {kTicksPerMillisecond / 2 - 1}, 0},
+        TotalCase{"WholeMilliseconds", {3 * kTicksPerMillisecond, 4 * kTicksPerMillisecond}, 7}),
+    [](const ::testing::TestParamInfo<TotalCase>& info) { return info.param.name; });
+
+TEST(Total, LeavesOutTheTicksOfFilesNotMeasured) {
+    ExactTotals totals;
+    totals.add(MeasuredFor(kFrameTicks));
+    ExactResult stopped = MeasuredFor(kFrameTicks);
+    stopped.outcome = ExactOutcome::Stopped;
+    totals.add(stopped);
+    EXPECT_EQ(totals.milliseconds(), 26);
+    EXPECT_EQ(totals.Line(Separators{",", ":", "."}),
+              "Exact total: 0:00.026 (26 ms) over 1 of 2 files\n");
+}
 
 } // namespace
 } // namespace quaverly

@@ -103,7 +103,7 @@ TEST(FolderTotals, AddWhatEachAnalyserHoldsWhateverItsVerdict) {
         {"Total Time: 0:00:04:09", "Total Size: 3,906 Kb"},
         {"Total Time: 0:00:04:09", "Total Size: 3,906 Kb"}, // cannot be opened: adds 0
         {"Total Time: 0:00:04:09", "Total Size: 3,911 Kb"}, // adds its 5000 bytes
-        {"Total Time: 0:00:04:09", "Total Size: 3,911 Kb"}, // too short: adds 0
+        {"Total Time: 0:00:04:09", "Total Size: 3,911 Kb"}, // too short: adds its 100 bytes
         {"Total Time: 0:00:04:09", "Total Size: 7,817 Kb"}, // adds its length, no seconds
     };
     EXPECT_EQ(labels, expected);
@@ -119,6 +119,53 @@ TEST(FolderTotals, GoBeyondWhatOneFileCanHold) {
     // Each saturates at 2147483647 bytes and 133762 seconds; the sums do not wrap.
     EXPECT_EQ(labels[1], Labels("Total Time: 3:02:18:44", "Total Size: 4,194,304 Kb"));
 }
+
+// The analyser's own size stops at 2147483647 bytes; the total takes the files' true sizes.
+TEST(FolderTotals, AddTheTrueSizesOfFilesPastTwoGibibytes) {
+    TempFolder folder;
+    WriteFileStartingWith(folder / "a.mp3", "FF FB 90 64", 3LL << 30);
+    WriteFileStartingWith(folder / "b.mp3", "FF FB 90 64", 5LL << 30);
+
+    const std::vector<Labels> labels = RunTotals({folder / "a.mp3", folder / "b.mp3"});
+    ASSERT_EQ(labels.size(), 2U);
+    EXPECT_EQ(labels[0].second, "Total Size: 3,145,728 Kb");
+    EXPECT_EQ(labels[1].second, "Total Size: 8,388,608 Kb");
+}
+
+struct TrueSizeCase {
+    const char* name;
+    std::int64_t size; // -1: no file
+    std::int64_t trueSize;
+};
+
+void PrintTo(const TrueSizeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TrueFileSize : public ::testing::TestWithParam<TrueSizeCase> {};
+
+TEST_P(TrueFileSize, IsTheFileSystemsWhereTheAnalyserStops) {
+    TempFolder folder;
+    const std::string file = folder / "a.mp3";
+    if (GetParam().size >= 0) {
+        WriteFileStartingWith(file, "FF FB 90 64", GetParam().size);
+    }
+    clsMP3time analyser;
+    analyser.FileName(file);
+    static_cast<void>(analyser.refresh());
+    EXPECT_EQ(FolderTotals::TrueFileSize(analyser), GetParam().trueSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, TrueFileSize,
+    ::testing::Values(TrueSizeCase{"Missing", -1, 0},
+                      // The analyser reads no length from a file shorter than its head.
+                      TrueSizeCase{"ShorterThanTheHead", 100, 100},
+                      TrueSizeCase{"Ordinary", 4000000, 4000000},
+                      TrueSizeCase{"LastTheAnalyserHolds", 2147483646LL, 2147483646LL},
+                      TrueSizeCase{"TheAnalysersCeiling", 2147483647LL, 2147483647LL},
+                      TrueSizeCase{"PastTheCeiling", 2147483648LL, 2147483648LL}),
+    [](const ::testing::TestParamInfo<TrueSizeCase>& info) { return info.param.name; });
 
 TEST(FolderTotals, StartFromZeroInEveryRun) {
     TempFolder folder;

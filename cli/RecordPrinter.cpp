@@ -1,0 +1,135 @@
+#include "RecordPrinter.h"
+
+#include "FileReport.h"
+#include "JsonRecord.h"
+#include "MeasuredReport.h"
+#include "ProblemText.h"
+#include "ShownName.h"
+
+#include <QJsonDocument>
+
+namespace quaverly::cli {
+namespace {
+
+constexpr std::string_view kTerminalLineEnd = "\n";
+constexpr std::string_view kTimeLabel = "Total Time: ";
+
+void PrintJson(std::ostream& out, const QJsonObject& record) {
+    out << QJsonDocument(record).toJson(QJsonDocument::Compact).toStdString() << '\n';
+}
+
+QJsonObject FileJson(const FileAnalysis& analysis) {
+    QJsonObject record = FileRecord(analysis.analyser, analysis.verdict, analysis.fileBytes);
+    if (analysis.exact) {
+        record.insert(QStringLiteral("exact"), ExactRecord(*analysis.exact, analysis.firstFrame));
+    }
+    if (analysis.failure) {
+        record.insert(QStringLiteral("reason"), ReasonRecord(*analysis.failure));
+    }
+    return record;
+}
+
+// Beside the exact total, the estimate's total says what it is.
+std::string EstimateTimeText(const std::string& timeText) {
+    return "Total Time (estimate from the first 4096 bytes): " + timeText.substr(kTimeLabel.size());
+}
+
+} // namespace
+
+RecordPrinter::RecordPrinter(const Options& options, const Separators& separators,
+                             std::ostream& out)
+    : options_(options), separators_(separators), out_(out),
+      fileColumns_(FileTableColumns(options.exact)) {}
+
+void RecordPrinter::begin() {
+    if (options_.format == OutputFormat::Csv && !options_.totals) {
+        out_ << CsvHeader(fileColumns_);
+    }
+}
+
+void RecordPrinter::file(const FileAnalysis& analysis) {
+    if (options_.totals) {
+        return;
+    }
+    if (options_.check) {
+        fileCheck(analysis);
+        return;
+    }
+    switch (options_.format) {
+    case OutputFormat::Json:
+        PrintJson(out_, FileJson(analysis));
+        break;
+    case OutputFormat::Csv:
+        out_ << CsvRow(FileJson(analysis), fileColumns_);
+        break;
+    case OutputFormat::Text:
+        fileText(analysis);
+        break;
+    }
+}
+
+void RecordPrinter::fileText(const FileAnalysis& analysis) {
+    // The name may hold anything a file system allows: a terminal must not obey it.
+    const std::string shownName = ShownName(analysis.item.name);
+    if (analysis.exact && analysis.firstFrame) {
+        // One answer: the familiar lines describe the audio the exact analysis measured.
+        out_ << MeasuredReportText(*analysis.exact, *analysis.firstFrame, analysis.fileBytes,
+                                   shownName, separators_);
+    } else if (!analysis.exact && analysis.verdict) {
+        out_ << FileReportText(analysis.analyser, shownName, separators_, kTerminalLineEnd);
+    } else {
+        out_ << shownName << '\n' << kDataNotAvailable << '\n';
+    }
+    if (analysis.exact) {
+        out_ << ExactLines(*analysis.exact, separators_);
+        if (analysis.exact->outcome != ExactOutcome::CannotRead) {
+            out_ << ProblemLines(analysis.exact->problems);
+        }
+    }
+    out_ << '\n';
+}
+
+// "NAME: truncated, junk-in-audio", for a file that has problems.
+void RecordPrinter::fileCheck(const FileAnalysis& analysis) {
+    if (!analysis.exact || analysis.exact->problems.empty()) {
+        return;
+    }
+    std::string line = ShownName(analysis.item.name) + ":";
+    const std::vector<Problem>& problems = analysis.exact->problems;
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        line += (i == 0 ? " " : ", ") + std::string(ProblemCodeName(problems[i].code));
+    }
+    out_ << line << '\n';
+}
+
+void RecordPrinter::checkSummary(const ExactTotals& exactTotals) {
+    out_ << exactTotals.filesWithProblems() << " of " << exactTotals.files()
+         << (exactTotals.files() == 1 ? " file has" : " files have") << " problems\n";
+}
+
+void RecordPrinter::totals(const FolderTotals& totals, const ExactTotals& exactTotals,
+                           const clsMP3time& last) {
+    const std::string timeText = totals.TimeText(last, separators_);
+    const std::string sizeText = totals.SizeText(separators_);
+    if (options_.format == OutputFormat::Text) {
+        if (options_.exact) {
+            out_ << exactTotals.Line(separators_) << exactTotals.ProblemsLine() << sizeText << '\n'
+                 << EstimateTimeText(timeText) << '\n';
+        } else {
+            out_ << timeText << '\n' << sizeText << '\n';
+        }
+        return;
+    }
+    QJsonObject record = TotalsRecord(totals, timeText, sizeText);
+    if (options_.exact) {
+        record.insert(QStringLiteral("exact"), ExactTotalsRecord(exactTotals));
+    }
+    if (options_.format == OutputFormat::Json) {
+        PrintJson(out_, record);
+    } else {
+        const CsvColumns columns = TotalsTableColumns(options_.exact);
+        out_ << CsvHeader(columns) << CsvRow(record, columns);
+    }
+}
+
+} // namespace quaverly::cli

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "CommandLine.h"
+#include "CsvTable.h"
+#include "ExactText.h"
+#include "FileJobs.h"
+#include "FolderTotals.h"
+#include "Formatting.h"
+
+#include <ostream>
+
+namespace quaverly::cli {
+
+// Writes the records of a run in the format the options ask for.
+class RecordPrinter {
+public:
+    RecordPrinter(const Options& options, const Separators& separators, std::ostream& out);
+
+    // What comes before the first record: the CSV header row of a file table.
+    void begin();
+    // One analysed (or failed) file; nothing with --totals; with --check, a line only for a
+    // file that has problems.
+    void file(const FileAnalysis& analysis);
+    // With --check, after the last file: how many of the files have problems.
+    void checkSummary(const ExactTotals& exactTotals);
+    // The totals, with --totals; `last` is the analyser of the last file, whose factor the
+    // estimate's time text takes, as the window does.
+    void totals(const FolderTotals& totals, const ExactTotals& exactTotals, const clsMP3time& last);
+
+private:
+    void fileText(const FileAnalysis& analysis);
+    void fileCheck(const FileAnalysis& analysis);
+
+    const Options& options_;
+    const Separators& separators_;
+    std::ostream& out_;
+    CsvColumns fileColumns_;
+};
+
+} // namespace quaverly::cli
