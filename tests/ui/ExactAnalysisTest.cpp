@@ -1,6 +1,7 @@
 #include "ExactTotalBox.h"
 #include "Fixtures.h"
 #include "LinesBox.h"
+#include "LocaleSeparators.h"
 #include "StreamFixtures.h"
 #include "WindowHarness.h"
 
@@ -268,6 +269,25 @@ TEST(TotalsMenu, GivesTheExactTotalOfTheListedFiles) {
     }
     EXPECT_EQ(w.ui.lblTimeTotal->Caption(), "Time") << "the plain totals stay as they were";
     EXPECT_EQ(w.ui.lblSize->Caption(), "Size");
+}
+
+TEST(TotalsMenu, AddsTheFilesExactLengthsUnroundedAndRoundsTheSumOnce) {
+    // Five frames of 1152 samples at 44100 Hz play 130.612 ms: rounded one by one, four of
+    // them would make 524 ms; their true sum is 522.449 ms.
+    const TempFolder folder;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3"}) {
+        Stream stream;
+        stream.frames(testing::kL3At128k, 417, 5).write(folder / name);
+    }
+    const WindowInFolder w(folder.path());
+    ExactTotalBox* box = StartExactTotal(w);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(WaitUntilEnded(*box));
+
+    EXPECT_EQ(LineOf(*box, "total"),
+              QStringLiteral("Exact total: %1 (522 ms) over 4 of 4 files")
+                  .arg(Clocked(QStringLiteral("0:00")) +
+                       QString::fromStdString(SystemSeparators().decimal) + QStringLiteral("522")));
 }
 
 TEST(TotalsMenu, ListsTheFilesThatHaveProblemsAndOpensTheOneChosen) {
