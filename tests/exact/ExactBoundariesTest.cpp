@@ -1,6 +1,8 @@
 #include "ExactAnalysis.h"
 #include "Fixtures.h"
+#include "HandOver.h"
 #include "StreamFixtures.h"
+#include "SystemCalls.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -185,7 +187,8 @@ std::function<Stream()> TagHeaderBeforeCbr50(std::string_view header) {
 }
 
 // Version bytes of 0xFF and size bytes with the top bit set make no tag: the search then finds
-// the frames in the would-be body first. Their edges do make one.
+// the frames in the would-be body first. Their edges do make one. The top bit stands in the last
+// size byte, where a size read with it would still skip the body whole.
 const Edge kTagHeaders[] = {
     {"MajorVersionFEIsATag", TagHeaderBeforeCbr50("49 44 33 FE 00 00 00 00 07 00"),
      Measured(906, 50)},
@@ -195,7 +198,7 @@ const Edge kTagHeaders[] = {
      Measured(906, 50)},
     {"MinorVersionFFIsNoTag", TagHeaderBeforeCbr50("49 44 33 03 FF 00 00 00 07 00"),
      Measured(10, 52)},
-    {"SizeByteWithTheTopBitIsNoTag", TagHeaderBeforeCbr50("49 44 33 03 00 00 00 80 07 00"),
+    {"SizeByteWithTheTopBitIsNoTag", TagHeaderBeforeCbr50("49 44 33 03 00 00 00 00 07 80"),
      Measured(10, 52)},
 };
 
@@ -373,6 +376,26 @@ INSTANTIATE_TEST_SUITE_P(TagHeaders, AtTheEdge, ::testing::ValuesIn(kTagHeaders)
 INSTANTIATE_TEST_SUITE_P(TagFrames, AtTheEdge, ::testing::ValuesIn(kTagFrames), kRowName);
 INSTANTIATE_TEST_SUITE_P(EndTags, AtTheEdge, ::testing::ValuesIn(kEndTags), kRowName);
 INSTANTIATE_TEST_SUITE_P(ReadWindow, AtTheEdge, ::testing::ValuesIn(kReadWindowEdges), kRowName);
+
+// A file that shrank after its length was taken: the reads of both windows come back short, at
+// the front and at the end, and the analysis counts what is there. A hand-over gives the file
+// with the longer length, as if taken before the file shrank.
+TEST(ShrunkFile, IsMeasuredAsFarAsItGoes) {
+    const TempFolder folder;
+    const std::string file = folder / "shrunk.mp3";
+    Stream s;
+    Cbr50(s).write(file);
+    system::OpenedFile opened = system::OpenRegularFileForReading(file).value();
+    opened.length += 3 * static_cast<std::int64_t>(ExactAnalysis::kWindowSize);
+    const HandOver handOver(file, OpenedAhead(opened, {}));
+
+    const ExactResult result = ExactAnalysis().analyse(file);
+
+    ASSERT_EQ(result.outcome, ExactOutcome::Measured);
+    EXPECT_EQ(result.firstFrameOffset, 0);
+    EXPECT_EQ(result.frames, 50);
+    EXPECT_EQ(result.frameBytes, 50 * 417);
+}
 
 } // namespace
 } // namespace quaverly
