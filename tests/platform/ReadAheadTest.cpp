@@ -272,6 +272,49 @@ TEST(ReadAhead, HandsTheRunTheFileOpenedAndReadForItsPositionOnce) {
     EXPECT_FALSE(readAhead.take(0, paths[0]).has_value()) << "the run opens its own file";
 }
 
+// One thread reads the files in turn: once it has read a file, it has kept the one before. A file
+// is held in the place of its position within the distance; a position as far again past it
+// shares the place, and gets nothing of it.
+TEST(ReadAhead, HandsNothingForAPositionWhosePlaceHoldsAnother) {
+    const TempFolder folder;
+    const std::vector<std::string> paths = NumberedFiles(folder, 12);
+    Recorder recorder;
+    ReadAhead readAhead(4, 1, recorder.reader(ReadAhead::OpenAndReadHead));
+    readAhead.follow(paths);
+    recorder.waitForReads(3); // file 1 is held
+
+    EXPECT_FALSE(readAhead.take(1 + 5, paths[1 + 5]).has_value());
+    const std::optional<OpenedAhead> first = readAhead.take(1, paths[1]);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(FirstByte(first->file), 1);
+}
+
+// A file whose read was under way when the run followed another list is not kept for the new
+// list, even where that list has a file at its position.
+TEST(ReadAhead, KeepsNothingReadForAListItLeft) {
+    const TempFolder folder;
+    const std::vector<std::string> before = NumberedFiles(folder, 3);
+    const std::vector<std::string> after{folder / "run.mp3", folder / "missing.mp3"};
+    testing::Gate gate;
+    std::atomic<bool> underWay{false};
+    Recorder recorder;
+    ReadAhead readAhead(1, 1, recorder.reader([&](const std::string& path) {
+        if (path == before[1]) {
+            underWay = true;
+            EXPECT_TRUE(gate.pass());
+        }
+        return ReadAhead::OpenAndReadHead(path);
+    }));
+    readAhead.follow(before);
+    ASSERT_TRUE(testing::WaitUntil([&] { return underWay.load(); }));
+
+    readAhead.follow(after);
+    gate.open();
+    recorder.waitForReads(2); // the one thread read the new list's file after the old one's
+
+    EXPECT_FALSE(readAhead.take(1, after[1]).has_value());
+}
+
 // The files are held open until the run takes them: those it passes, those of a list it leaves
 // and those left when it stops are closed.
 TEST(ReadAhead, ClosesWhatTheRunPassesLeavesOrStopsAt) {
