@@ -9,6 +9,7 @@
 #   to:      frame.rateIndex == 99) {           the line as the slip leaves it
 #   build:   exact_tests                        the targets to build, separated by spaces
 #   tests:   ^Exact\.                           the CTest regular expression to run
+#   except:  ^Cli\.ManPagesInstall$            tests it matches that are not to run (optional)
 #
 # Lines starting with # are comments. Each file is given back as it was before the next slip,
 # and at the end whatever happens (an error, Ctrl-C): the tree is never left changed. The slips
@@ -18,8 +19,10 @@
 #
 #   scripts/mutate.sh [LIST] [NAME-REGEX]
 #
-# Prints one line per entry (caught, SURVIVED, or why the entry could not be tried) and exits
-# with status 1 when any slip survived or any entry could not be tried.
+# Before the first slip for a set of tests, those tests run on the tree as it is: a test that
+# fails without any slip would "catch" every one. Prints one line per entry (caught, SURVIVED, or
+# why the entry could not be tried) and exits with status 1 when any slip survived or any entry
+# could not be tried.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 list=${1:-tests/mutations.txt}
@@ -49,6 +52,15 @@ cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUAVERLY_WERROR=O
     "${launcher[@]}" >/dev/null
 
 caught=0 survived=0 broken=0
+declare -A baseline # per set of tests: "pass" or "fail", once run on the tree as it is
+
+# Builds the targets and runs the tests; the test log is left in $scratch/test.log.
+build_and_test() {
+  # shellcheck disable=SC2086 # the targets are a list
+  cmake --build "$build_dir" -j"$jobs" --target $build >"$scratch/build.log" 2>&1 || return 2
+  ctest --test-dir "$build_dir" -R "$tests" ${except:+-E "$except"} --timeout "$timeout" \
+    -j"$jobs" >"$scratch/test.log" 2>&1
+}
 
 # Tries one entry; its fields are in the variables of the same names.
 try_entry() {
@@ -75,19 +87,28 @@ try_entry() {
     broken=$((broken + 1))
     return
   fi
+  local set="$tests ${except:-}"
+  if [ -z "${baseline[$set]:-}" ]; then
+    baseline[$set]=fail
+    build_and_test && ! grep -q 'No tests were found' "$scratch/test.log" && baseline[$set]=pass
+  fi
+  if [ "${baseline[$set]}" != pass ]; then
+    echo "BASELINE   $entry (the tests fail, or are missing, without any slip)"
+    broken=$((broken + 1))
+    return
+  fi
   cp "$file" "$scratch/original"
   changed=$file
   FROM="$from" TO="$to" awk '{ line = $0; sub(/^[ \t]+/, "", line) }
     line == ENVIRON["FROM"] { match($0, /^[ \t]*/); print substr($0, 1, RLENGTH) ENVIRON["TO"]; next }
     { print }' "$scratch/original" >"$file"
-  local outcome
-  # shellcheck disable=SC2086 # the targets are a list
-  if ! cmake --build "$build_dir" -j"$jobs" --target $build >"$scratch/build.log" 2>&1; then
+  local outcome status=0
+  build_and_test || status=$?
+  if [ "$status" = 2 ]; then
     outcome="NO BUILD  "
     broken=$((broken + 1))
     grep -m1 'error' "$scratch/build.log" >&2 || true
-  elif ctest --test-dir "$build_dir" -R "$tests" --timeout "$timeout" -j"$jobs" \
-      >"$scratch/test.log" 2>&1; then
+  elif [ "$status" = 0 ]; then
     if grep -q 'No tests were found' "$scratch/test.log"; then
       outcome="NO TESTS  "
       broken=$((broken + 1))
@@ -107,12 +128,12 @@ try_entry() {
   echo "$outcome $entry"
 }
 
-name='' file='' from='' to='' build='' tests=''
+name='' file='' from='' to='' build='' tests='' except=''
 flush() {
   if [ -n "$name$file$from" ]; then
     try_entry
   fi
-  name='' file='' from='' to='' build='' tests=''
+  name='' file='' from='' to='' build='' tests='' except=''
 }
 while IFS= read -r line || [ -n "$line" ]; do
   case "$line" in
@@ -124,10 +145,11 @@ while IFS= read -r line || [ -n "$line" ]; do
     to:*) to=${line#to:} ;;
     build:*) build=${line#build:} ;;
     tests:*) tests=${line#tests:} ;;
+    except:*) except=${line#except:} ;;
     *) echo "mutate.sh: $list: cannot read: $line" >&2; exit 2 ;;
   esac
   # The key's own spaces go; the value keeps its own.
-  for field in name file from to build tests; do
+  for field in name file from to build tests except; do
     printf -v "$field" '%s' "$(sed 's/^[[:space:]]*//; s/[[:space:]]*$//' <<<"${!field}")"
   done
 done <"$list"
