@@ -20,6 +20,7 @@ namespace quaverly::testing {
 
 AsUnprivilegedUser::AsUnprivilegedUser() = default;
 AsUnprivilegedUser::~AsUnprivilegedUser() = default;
+void AsUnprivilegedUser::restore() {}
 
 #else
 
@@ -66,21 +67,31 @@ AsUnprivilegedUser::AsUnprivilegedUser() {
     dumpable_ = ::prctl(PR_GET_DUMPABLE);
     const uid_t user = NobodyUser();
     const gid_t group = NogroupGroup();
-    // The saved IDs stay root's, so that root can be taken back; the real ones change too, so
-    // that a program started meanwhile is that user through and through.
-    Check(::setgroups(0, nullptr), "setgroups");
-    Check(::setresgid(group, group, saved), "setresgid");
-    Check(::setresuid(user, user, 0), "setresuid");
     dropped_ = true;
-    // A change of user makes the process undumpable, and its /proc entries root's: this user
-    // could then not count its own open files.
-    Check(::prctl(PR_SET_DUMPABLE, 1), "prctl");
+    try {
+        // The saved IDs stay root's, so that root can be taken back; the real ones change too,
+        // so that a program started meanwhile is that user through and through.
+        Check(::setgroups(0, nullptr), "setgroups");
+        Check(::setresgid(group, group, saved), "setresgid");
+        Check(::setresuid(user, user, 0), "setresuid");
+        // A change of user makes the process undumpable, and its /proc entries root's: this
+        // user could then not count its own open files.
+        Check(::prctl(PR_SET_DUMPABLE, 1), "prctl");
+    } catch (...) {
+        restore(); // no destructor runs for a constructor that throws
+        throw;
+    }
 }
 
 AsUnprivilegedUser::~AsUnprivilegedUser() {
+    restore();
+}
+
+void AsUnprivilegedUser::restore() {
     if (!dropped_) {
         return;
     }
+    dropped_ = false;
     const std::vector<gid_t> groups(groups_.begin(), groups_.end());
     if (::setresuid(0, 0, 0) != 0 || ::setresgid(realGroup_, effectiveGroup_, savedGroup_) != 0 ||
         ::setgroups(groups.size(), groups.data()) != 0 ||
