@@ -67,13 +67,15 @@ fuzz_mp3time() {
 }
 
 # Seeds are whole small files, one for each branch of the analysis (tests/fuzz/make_exact_seeds.py).
-# An input that takes more than a few seconds is a finding: the work must stay linear in the size.
+# Inputs reach 256 KiB, four read windows, so that the window's moves, the growing read of the
+# end and files longer than one window are fuzzed. An input that takes more than a few seconds is
+# a finding: the work must stay linear in the size.
 fuzz_exact() {
   local seeds="$build_dir/exact-seeds" corpus="$build_dir/exact-corpus" python3
   python3=$(scripts/require-tool.sh python3 python3 Python)
   mkdir -p "$corpus"
   "$python3" tests/fuzz/make_exact_seeds.py "$seeds"
-  "$build_dir/tests/fuzz/exact_fuzz" -max_total_time="$seconds" -max_len=16384 -timeout=10 \
+  "$build_dir/tests/fuzz/exact_fuzz" -max_total_time="$seconds" -max_len=262144 -timeout=10 \
     -print_final_stats=1 "$corpus" "$seeds"
 }
 

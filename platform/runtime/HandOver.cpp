@@ -43,7 +43,7 @@ HandOver::~HandOver() {
 
 std::optional<OpenedAhead> HandOver::Take(const std::string& name) {
     HandOver* const handOver = current;
-    if (handOver == nullptr || !handOver->file_ || handOver->name_ != name) {
+    if (handOver == nullptr || handOver->name_ != name) {
         return std::nullopt;
     }
     return std::exchange(handOver->file_, std::nullopt);

@@ -62,11 +62,11 @@ public:
             states_[(index - 1) % slots_.size()] = State{}; // its slot may be filled again
         }
         // Waking a thread for every freed slot would cost more than it brings: idle threads are
-        // woken once a quarter of the slots is free, and fill them at once; or when the awaited
-        // result is not even begun.
+        // woken once a quarter of the slots is free, and fill them at once. An awaited result not
+        // even begun leaves every slot free.
         const std::size_t room = consumedBefore() + slots_.size() - claimed_;
         if (idleWorkers_ > 0 && claimed_ < count_ &&
-            (room >= std::max<std::size_t>(slots_.size() / 4, 1) || claimed_ <= index)) {
+            room >= std::max<std::size_t>(slots_.size() / 4, 1)) {
             roomFreed_.notify_all();
         }
         State& state = states_[index % slots_.size()];

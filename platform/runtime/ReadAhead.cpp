@@ -71,9 +71,9 @@ void ReadAhead::reached(std::size_t position) {
 
 std::optional<OpenedAhead> ReadAhead::take(std::size_t position, const std::string& path) {
     const std::lock_guard lock(mutex_);
+    // A file held is one of the list followed now: kept only for it, dropped when it is left.
     std::optional<Held>& place = slot(position);
-    if (!place || place->position != position || position >= paths_.size() ||
-        paths_[position] != path) {
+    if (!place || place->position != position || paths_[position] != path) {
         return std::nullopt;
     }
     std::optional<OpenedAhead> opened = std::move(place->opened);
@@ -105,10 +105,10 @@ void ReadAhead::closeHeld(std::size_t before) {
     }
 }
 
-// A file opened for a list the run has left, for a file it has passed, or after the end is
-// dropped, and so closed.
+// A file opened for a list the run has left, or for a file it has passed, is dropped, and so
+// closed; one opened while the read-ahead stops is closed with the rest once the threads end.
 void ReadAhead::keep(std::size_t position, std::size_t generation, OpenedAhead opened) {
-    if (!stopping_ && generation == generation_ && position >= position_) {
+    if (generation == generation_ && position >= position_) {
         slot(position) = Held{position, std::move(opened)};
     }
 }

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "Unprivileged.h"
 #include "clsMP3time.h"
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -94,14 +96,6 @@ Scene Symlink(const TempFolder& folder, const std::string& target) {
 }
 #endif
 
-bool RunsAsRoot() {
-#ifdef _WIN32
-    return false;
-#else
-    return ::geteuid() == 0;
-#endif
-}
-
 // A device that reads as an endless or empty stream and is no regular file.
 #ifdef _WIN32
 constexpr const char* kCharacterDevice = "NUL";
@@ -114,7 +108,7 @@ struct PathCase {
     std::function<Scene(const TempFolder&)> make;
     bool verdict;
     std::int32_t FileSize;
-    bool needsNonRoot = false; // root may read any file, whatever its permissions
+    bool asUnprivilegedUser = false; // root may read any file, whatever its permissions
 };
 
 void PrintTo(const PathCase& c, std::ostream* out) {
@@ -125,11 +119,12 @@ class InputPath : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(InputPath, GivesItsVerdictOnceAndLeavesNothingOpen) {
     const PathCase& c = GetParam();
-    if (c.needsNonRoot && RunsAsRoot()) {
-        GTEST_SKIP() << "root can read a file without read permission";
-    }
     TempFolder folder;
     const Scene scene = c.make(folder);
+    std::optional<testing::AsUnprivilegedUser> user;
+    if (c.asUnprivilegedUser) {
+        user.emplace();
+    }
 
     clsMP3time analyser;
     analyser.FileName(scene.path);

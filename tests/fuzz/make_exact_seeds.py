@@ -4,7 +4,10 @@
 Each seed is a small whole file that reaches one branch of the analysis: tag frames the file
 agrees or disagrees with, CRC-protected and single-channel tag frames, changes of stream, tags
 before, inside and after the audio, free format, and bytes that only look like audio. Frames are
-kept short (8 to 64 kbit/s) so that the fuzzer's inputs stay small.
+kept short (8 to 64 kbit/s) so that the fuzzer's inputs stay small; a few seeds are larger than
+the analysis's 64 KiB read window, with a frame header, a tag header or a LAME tag across its end,
+or tags at the end larger than the first read of the end, so that the window's moves and the
+growing read of the end are fuzzed too.
 """
 import sys
 from pathlib import Path
@@ -16,6 +19,7 @@ MONO32 = "FF FB 58 C4"  # MPEG-1 Layer III, 32000 Hz, 64 kbit/s, single channel:
 LAYER1 = "FF FF 10 04"  # MPEG-1 Layer I, 44100 Hz, 32 kbit/s: 32 bytes
 LAYER2 = "FF F5 10 04"  # MPEG-2 Layer II, 22050 Hz, 8 kbit/s: 52 bytes
 FREE = "FF F3 00 C4"  # MPEG-2 Layer III free format, single channel
+WINDOW = 64 * 1024  # the exact analysis's read window
 
 
 def frame(header, length, inside=b"", at=0):
@@ -84,6 +88,25 @@ def seeds():
     yield "free-format-too-short", b"\xff\xfb\x00" * 700
     yield "zeros-after", audio + bytes(2000)
     yield "junk-between", audio + bytes(37) + audio + frame(MONO22_8K, 26)[:10]
+    yield from window_seeds(audio, ape_items, v1)
+
+
+def window_seeds(audio, ape_items, v1):
+    frames = frame(MONO22_64K, 208) * 400
+    # the header of frame 315 starts two bytes before the window's end
+    yield "frame-across-the-window", bytes((WINDOW - 2) % 208) + frames
+    # the second tag's header starts six bytes before the window's end
+    yield "tag-across-the-window", id3v2(bytes(WINDOW - 16)) + id3v2(
+        frame(MONO22_8K, 26) * 2) + audio
+    # the LAME tag's delay and padding start one byte before the window's end
+    lame_tag = 13 + 120 + 21
+    yield "lame-across-the-window", id3v2(bytes(WINDOW - 1 - lame_tag - 10)) + info_file(20, 20)
+    # an APE tag of 10000 bytes of items, larger than the first read of the end (4096 bytes)
+    ape_size = (10000 + 32).to_bytes(4, "little") + (1).to_bytes(4, "little")
+    ape_header = ape_items + ape_size + bytes.fromhex("00 00 00 A0") + bytes(8)
+    ape_footer = ape_items + ape_size + bytes.fromhex("00 00 00 80") + bytes(8)
+    yield "end-tags-past-the-first-read", audio + ape_header + bytes(10000) + ape_footer + v1
+    yield "zeros-past-the-window", frames + bytes(2 * WINDOW)
 
 
 def main():

@@ -1,6 +1,7 @@
 #include "FolderListing.h"
 
 #include "Fixtures.h"
+#include "Unprivileged.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -189,15 +190,13 @@ TEST(ListMatchingFiles, GivesNothingForAFolderItCannotRead) {
 // Windows has no read permission of this kind; its access lists are another matter.
 #ifndef _WIN32
 TEST(ListMatchingFiles, GivesNothingForAFolderWithoutReadPermission) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root can read a folder without read permission";
-    }
     TempFolder folder;
     const std::string locked = folder / "locked";
     std::filesystem::create_directory(locked);
     WriteFile(locked + "/a.mp3", 10);
     std::filesystem::permissions(locked, std::filesystem::perms::owner_write |
                                              std::filesystem::perms::owner_exec);
+    const testing::AsUnprivilegedUser user;
     EXPECT_FALSE(ListMatchingFiles(locked, "*.mp3").has_value());
 }
 #endif

@@ -13,14 +13,17 @@ namespace {
 using testing::TempFolder;
 using testing::WriteFile;
 
-// Two files told apart by their first byte and length.
-struct TwoFiles {
+// Files told apart by their first byte and length: the one handed over, the name it is handed
+// over for, and a third name.
+struct ThreeFiles {
     TempFolder folder;
     std::string handed = folder / "handed.mp3";
     std::string named = folder / "named.mp3";
-    TwoFiles() {
+    std::string other = folder / "other.mp3";
+    ThreeFiles() {
         WriteFile(handed, 5000, {{0, {0xAA}}});
         WriteFile(named, 6000, {{0, {0xBB}}});
+        WriteFile(other, 7000, {{0, {0xCC}}});
     }
     // The handed file, with `start` as the bytes read from its start.
     [[nodiscard]] OpenedAhead openHanded(std::vector<std::uint8_t> start = {}) const {
@@ -36,7 +39,7 @@ int FirstByteOpenedAs(const std::string& name) {
 }
 
 TEST(HandOver, TheNextOpenOfTheNameTakesTheFileOnce) {
-    const TwoFiles files;
+    const ThreeFiles files;
     const HandOver handOver(files.named, files.openHanded());
 
     InputFile file;
@@ -62,13 +65,14 @@ class Misses : public ::testing::TestWithParam<MissCase> {};
 // An open that does not take the file opens its name, and the file not taken is closed.
 TEST_P(Misses, OpenTheNameAndCloseWhatWasNotTaken) {
     const MissCase& row = GetParam();
-    const TwoFiles files;
+    const ThreeFiles files;
     const int before = testing::OpenDescriptorCount();
     {
         const HandOver handOver(files.named,
                                 row.fileHanded ? std::optional(files.openHanded()) : std::nullopt);
-        const std::string opened = row.openOtherName ? files.handed : files.named;
-        const int expected = row.openOtherName ? 0xAA : 0xBB;
+        // Another name than the one handed over for, whose own file is not the one handed over.
+        const std::string opened = row.openOtherName ? files.other : files.named;
+        const int expected = row.openOtherName ? 0xCC : 0xBB;
         if (row.openOnOtherThread) {
             int got = -1;
             std::thread([&] { got = FirstByteOpenedAs(opened); }).join();
@@ -90,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(HandOver, Misses,
 
 // What was read of the start is read from memory; whatever reaches past it, from the file.
 TEST(HandOver, TheStartReadAheadIsReadFromMemory) {
-    const TwoFiles files;
+    const ThreeFiles files;
     const HandOver handOver(files.named, files.openHanded(std::vector<std::uint8_t>(4096, 0x11)));
     InputFile file;
     ASSERT_TRUE(file.open(files.named));
@@ -108,7 +112,7 @@ TEST(HandOver, TheStartReadAheadIsReadFromMemory) {
 }
 
 TEST(HandOver, AnInnerOneHidesTheOuterUntilItGoes) {
-    const TwoFiles files;
+    const ThreeFiles files;
     const HandOver outer(files.named, files.openHanded());
     {
         const HandOver inner(files.handed, std::nullopt);

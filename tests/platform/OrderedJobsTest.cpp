@@ -1,10 +1,11 @@
 #include "OrderedJobs.h"
 
+#include "Waiting.h"
+
+#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
-#include <thread>
 
 namespace quaverly {
 namespace {
@@ -81,27 +82,31 @@ TEST(OrderedJobs, RunsNoFurtherAheadThanTheWindow) {
     EXPECT_FALSE(tracker.tooFarAhead);
 }
 
+// Holding a result, the threads fill every other slot, and each result taken frees one: a job
+// started past the window says so itself, whenever it starts. With a window this small every freed
+// slot wakes a thread.
 TEST(OrderedJobs, WaitsForTheConsumerOnceEverySlotIsFull) {
     constexpr std::size_t kWindow = 6;
+    constexpr std::size_t kCount = 100;
     std::atomic<std::size_t> started{0};
-    OrderedJobs<Result> jobs(100, 3, kWindow, [&started](std::size_t index, Result& slot) {
+    std::atomic<std::size_t> windowStart{0}; // the result the consumer holds or is about to take
+    std::atomic<bool> tooFarAhead{false};
+    OrderedJobs<Result> jobs(kCount, 3, kWindow, [&](std::size_t index, Result& slot) {
+        if (index >= windowStart.load() + kWindow) {
+            tooFarAhead = true;
+        }
         Square(index, slot);
         ++started;
     });
-    EXPECT_EQ(jobs.next().index, 0U);
-    // Holding the first result, the threads may fill the other slots and no more.
-    while (started.load() < kWindow) {
-        std::this_thread::yield();
+    for (std::size_t i = 0; i < kCount; ++i) {
+        windowStart = i; // before the call, so that the check above can only be lenient
+        ASSERT_EQ(jobs.next().index, i);
+        const std::size_t full = std::min(i + kWindow, kCount);
+        ASSERT_TRUE(testing::WaitUntil([&] { return started.load() >= full; }))
+            << "holding result " << i << ", only " << started.load() << " jobs started";
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(started.load(), kWindow);
-
-    EXPECT_EQ(jobs.next().index, 1U);
-    while (started.load() < kWindow + 1) {
-        std::this_thread::yield();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(started.load(), kWindow + 1);
+    EXPECT_FALSE(tooFarAhead);
+    EXPECT_EQ(started.load(), kCount);
 }
 
 TEST(OrderedJobs, ThrowsAJobsExceptionAtItsIndexAfterTheResultsBefore) {
@@ -120,22 +125,33 @@ TEST(OrderedJobs, ThrowsAJobsExceptionAtItsIndexAfterTheResultsBefore) {
     }
 }
 
+// Leaving the run with jobs under way: they finish before the threads are joined, and no job past
+// the window of the last result taken is begun.
 TEST(OrderedJobs, StopsWhenLeftMidRunWithoutStartingTheRest) {
     constexpr std::size_t kWindow = 8;
+    constexpr std::size_t kThreads = 4;
     std::atomic<std::size_t> started{0};
+    std::atomic<std::size_t> running{0};
+    testing::Gate gate; // jobs from the fourth on wait here
     {
-        OrderedJobs<Result> jobs(100000, 4, kWindow, [&started](std::size_t index, Result& slot) {
-            Square(index, slot);
+        OrderedJobs<Result> jobs(100000, kThreads, kWindow, [&](std::size_t index, Result& slot) {
             ++started;
+            ++running;
+            if (index >= 3) {
+                EXPECT_TRUE(gate.pass());
+            }
+            Square(index, slot);
+            --running;
         });
         for (std::size_t i = 0; i < 3; ++i) {
             ASSERT_EQ(jobs.next().index, i);
         }
+        ASSERT_TRUE(testing::WaitUntil([&] { return running.load() == kThreads; }))
+            << "every thread is in a job that waits";
+        gate.open();
     }
-    const std::size_t atEnd = started.load();
-    EXPECT_LE(atEnd, 2 + kWindow);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(started.load(), atEnd); // every thread has ended
+    EXPECT_EQ(running.load(), 0U) << "a job was still running after the threads were joined";
+    EXPECT_LE(started.load(), 2 + kWindow);
 }
 
 } // namespace

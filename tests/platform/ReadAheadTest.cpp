@@ -1,18 +1,17 @@
 #include "ReadAhead.h"
 
 #include "Fixtures.h"
+#include "Waiting.h"
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <set>
 #include <sys/stat.h>
-#include <thread>
 
 namespace quaverly {
 namespace {
@@ -45,15 +44,17 @@ public:
         };
     }
 
-    // Waits until `count` reads were made, then a little longer to see that no more come.
-    std::vector<std::string> readsOnceSettled(std::size_t count) {
+    // Waits until `count` reads were made. Only a stop, which joins the threads, shows that no
+    // more come: reads() after it is final.
+    void waitForReads(std::size_t count) {
         std::unique_lock lock(mutex_);
-        const bool reached = changed_.wait_for(lock, std::chrono::seconds(10),
+        const bool reached = changed_.wait_for(lock, testing::kGenerousDeadline,
                                                [&] { return reads_.size() >= count; });
         EXPECT_TRUE(reached) << "only " << reads_.size() << " of " << count << " reads";
-        lock.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        lock.lock();
+    }
+
+    std::vector<std::string> reads() {
+        const std::lock_guard lock(mutex_);
         return reads_;
     }
 
@@ -94,8 +95,8 @@ TEST_P(AheadOfTheRun, ReadsTheNextFilesUpToTheDistanceOnce) {
     ReadAhead readAhead(row.distance, row.threads, recorder.reader());
 
     readAhead.follow(names);
-    std::vector<std::string> reads =
-        recorder.readsOnceSettled(std::min(row.distance, row.files - 1));
+    recorder.waitForReads(std::min(row.distance, row.files - 1));
+    std::vector<std::string> reads = recorder.reads();
     EXPECT_EQ(reads.size(), AsSet(reads).size()) << "a file was read twice";
     EXPECT_EQ(AsSet(reads), Range(names, 1, 1 + row.distance));
 
@@ -104,7 +105,9 @@ TEST_P(AheadOfTheRun, ReadsTheNextFilesUpToTheDistanceOnce) {
     for (std::size_t i = 1; i <= position; ++i) {
         readAhead.reached(i);
     }
-    reads = recorder.readsOnceSettled(std::min(position + row.distance, row.files - 1));
+    recorder.waitForReads(std::min(position + row.distance, row.files - 1));
+    readAhead.stop();
+    reads = recorder.reads();
     EXPECT_EQ(reads.size(), AsSet(reads).size()) << "a file was read twice";
     EXPECT_EQ(AsSet(reads), Range(names, 1, position + row.distance + 1));
 }
@@ -124,13 +127,15 @@ TEST(ReadAhead, SkipsTheFilesTheRunHasPassed) {
     Recorder recorder;
     ReadAhead readAhead(8, 2, recorder.reader());
     readAhead.follow(names);
-    recorder.readsOnceSettled(8);
+    recorder.waitForReads(8);
 
     readAhead.reached(50);
 
+    recorder.waitForReads(16);
+    readAhead.stop();
     std::set<std::string> expected = Range(names, 1, 9);
     expected.merge(Range(names, 51, 59));
-    EXPECT_EQ(AsSet(recorder.readsOnceSettled(16)), expected);
+    EXPECT_EQ(AsSet(recorder.reads()), expected);
 }
 
 TEST(ReadAhead, FollowsANewListFromTheRunsPosition) {
@@ -139,13 +144,15 @@ TEST(ReadAhead, FollowsANewListFromTheRunsPosition) {
     Recorder recorder;
     ReadAhead readAhead(8, 3, recorder.reader());
     readAhead.follow(before);
-    recorder.readsOnceSettled(8);
+    recorder.waitForReads(8);
 
     readAhead.follow(after, 20);
 
+    recorder.waitForReads(16);
+    readAhead.stop();
     std::set<std::string> expected = Range(before, 1, 9);
     expected.merge(Range(after, 21, 29));
-    EXPECT_EQ(AsSet(recorder.readsOnceSettled(16)), expected);
+    EXPECT_EQ(AsSet(recorder.reads()), expected);
 }
 
 TEST(ReadAhead, ReadsNothingAfterItStopped) {
@@ -153,31 +160,36 @@ TEST(ReadAhead, ReadsNothingAfterItStopped) {
     Recorder recorder;
     ReadAhead readAhead(8, 4, recorder.reader());
     readAhead.follow(names);
-    recorder.readsOnceSettled(8);
+    recorder.waitForReads(8);
 
     readAhead.stop();
+    const std::size_t atStop = recorder.reads().size();
     readAhead.reached(40);
 
-    EXPECT_EQ(recorder.readsOnceSettled(8).size(), 8U);
+    EXPECT_EQ(recorder.reads().size(), atStop);
+    EXPECT_EQ(AsSet(recorder.reads()), Range(names, 1, 9));
 }
 
+// Every thread is in a read, held until the read-ahead goes: it waits for them, and begins no
+// other read.
 TEST(ReadAhead, WaitsForTheReadsUnderWayWhenItGoes) {
-    std::atomic<int> underWay{0};
-    std::atomic<int> finished{0};
+    constexpr std::size_t kThreads = 4;
+    std::atomic<std::size_t> underWay{0};
+    std::atomic<std::size_t> finished{0};
+    testing::Gate gate;
     {
-        ReadAhead readAhead(8, 4, [&](const std::string&) {
+        ReadAhead readAhead(8, kThreads, [&](const std::string&) {
             ++underWay;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_TRUE(gate.pass());
             ++finished;
             return std::optional<OpenedAhead>();
         });
         readAhead.follow(Names(1000));
-        while (underWay.load() == 0) {
-            std::this_thread::yield();
-        }
+        ASSERT_TRUE(testing::WaitUntil([&] { return underWay.load() == kThreads; }));
+        gate.open();
     }
     EXPECT_EQ(finished.load(), underWay.load());
-    EXPECT_LE(finished.load(), 8);
+    EXPECT_LE(finished.load(), 8U);
 }
 
 // The real opener opens as the analyser does: nothing in the list can hold it up or hurt it,
@@ -202,8 +214,9 @@ TEST(ReadAhead, ReadsHeadsPassingOverWhatCannotBeRead) {
     readAhead.follow(paths);
 
     // Had a read waited on the FIFO, not every path would be passed.
-    EXPECT_EQ(AsSet(recorder.readsOnceSettled(paths.size() - 1)), Range(paths, 1, paths.size()));
+    recorder.waitForReads(paths.size() - 1);
     readAhead.stop();
+    EXPECT_EQ(AsSet(recorder.reads()), Range(paths, 1, paths.size()));
     EXPECT_EQ(testing::OpenDescriptorCount(), descriptorsBefore);
 }
 
@@ -225,21 +238,18 @@ int FirstByte(const system::OpenedFile& file) {
 // Waits until the thread that opens `position` has handed it in.
 std::optional<OpenedAhead> TakeOnceOpened(ReadAhead& readAhead, std::size_t position,
                                           const std::string& path) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (auto file = readAhead.take(position, path)) {
-            return file;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return std::nullopt;
+    std::optional<OpenedAhead> file;
+    static_cast<void>(testing::WaitUntil([&] {
+        file = readAhead.take(position, path);
+        return file.has_value();
+    }));
+    return file;
 }
 
 // Descriptors are closed on the threads as well: wait until the count settles at `expected`.
 int DescriptorsOnceSettledAt(int expected) {
-    for (int i = 0; i < 1000 && testing::OpenDescriptorCount() != expected; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    static_cast<void>(
+        testing::WaitUntil([expected] { return testing::OpenDescriptorCount() == expected; }));
     return testing::OpenDescriptorCount();
 }
 
@@ -260,6 +270,49 @@ TEST(ReadAhead, HandsTheRunTheFileOpenedAndReadForItsPositionOnce) {
     EXPECT_FALSE(readAhead.take(3, paths[3]).has_value()) << "handed over twice";
     EXPECT_FALSE(readAhead.take(4, paths[5]).has_value()) << "handed over for another name";
     EXPECT_FALSE(readAhead.take(0, paths[0]).has_value()) << "the run opens its own file";
+}
+
+// One thread reads the files in turn: once it has read a file, it has kept the one before. A file
+// is held in the place of its position within the distance; a position as far again past it
+// shares the place, and gets nothing of it.
+TEST(ReadAhead, HandsNothingForAPositionWhosePlaceHoldsAnother) {
+    const TempFolder folder;
+    const std::vector<std::string> paths = NumberedFiles(folder, 12);
+    Recorder recorder;
+    ReadAhead readAhead(4, 1, recorder.reader(ReadAhead::OpenAndReadHead));
+    readAhead.follow(paths);
+    recorder.waitForReads(3); // file 1 is held
+
+    EXPECT_FALSE(readAhead.take(1 + 5, paths[1 + 5]).has_value());
+    const std::optional<OpenedAhead> first = readAhead.take(1, paths[1]);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(FirstByte(first->file), 1);
+}
+
+// A file whose read was under way when the run followed another list is not kept for the new
+// list, even where that list has a file at its position.
+TEST(ReadAhead, KeepsNothingReadForAListItLeft) {
+    const TempFolder folder;
+    const std::vector<std::string> before = NumberedFiles(folder, 3);
+    const std::vector<std::string> after{folder / "run.mp3", folder / "missing.mp3"};
+    testing::Gate gate;
+    std::atomic<bool> underWay{false};
+    Recorder recorder;
+    ReadAhead readAhead(1, 1, recorder.reader([&](const std::string& path) {
+        if (path == before[1]) {
+            underWay = true;
+            EXPECT_TRUE(gate.pass());
+        }
+        return ReadAhead::OpenAndReadHead(path);
+    }));
+    readAhead.follow(before);
+    ASSERT_TRUE(testing::WaitUntil([&] { return underWay.load(); }));
+
+    readAhead.follow(after);
+    gate.open();
+    recorder.waitForReads(2); // the one thread read the new list's file after the old one's
+
+    EXPECT_FALSE(readAhead.take(1, after[1]).has_value());
 }
 
 // The files are held open until the run takes them: those it passes, those of a list it leaves

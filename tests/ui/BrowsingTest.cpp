@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "Unprivileged.h"
 #include "WindowHarness.h"
 
 #include <QAbstractItemView>
@@ -201,9 +202,6 @@ void PrintTo(Unreadable unreadable, std::ostream* out) {
 class UnreadableFolder : public ::testing::TestWithParam<Unreadable> {};
 
 TEST_P(UnreadableFolder, KeepsThePreviousFolderAndSaysWhichCannotBeOpened) {
-    if (GetParam() == Unreadable::NoPermission && ::geteuid() == 0) {
-        GTEST_SKIP() << "root reads every folder";
-    }
     const TempFolder folder;
     const std::string music = Canonical(folder.path()) + "/Music";
     const std::string locked = music + "/Locked";
@@ -218,6 +216,7 @@ TEST_P(UnreadableFolder, KeepsThePreviousFolderAndSaysWhichCannotBeOpened) {
     } else {
         ::chmod(locked.c_str(), 0);
     }
+    const testing::AsUnprivilegedUser user; // root reads every folder
 
     DoubleClickRow(*w.ui.Dir1, row);
 
@@ -241,19 +240,6 @@ INSTANTIATE_TEST_SUITE_P(Ways, UnreadableFolder,
                              return std::string(NameOf(info.param));
                          });
 
-// A readable drive other than the one shown, or -1 when the machine has none.
-int AnotherReadableDrive(const DriveListBox& drives) {
-    for (int i = 0; i < drives.count(); ++i) {
-        const std::string root = QFile::encodeName(drives.itemData(i).toString()).toStdString();
-        std::error_code error;
-        if (i != drives.currentIndex() &&
-            fs::directory_iterator(root, error) != fs::directory_iterator()) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 void ChooseDrive(DriveListBox& drives, int index) {
     static_cast<QComboBox&>(drives).showPopup(); // as a click on the arrow does
     QAbstractItemView& popup = *drives.view();
@@ -262,25 +248,31 @@ void ChooseDrive(DriveListBox& drives, int index) {
                       popup.visualRect(drives.model()->index(index, 0)).center());
 }
 
+// Whatever drives the machine has: a drive plugged in shows in the list, where the test puts one
+// itself (the list reads the mounted file systems again only when it opens), and choosing it with
+// the keyboard runs the chain.
 TEST(DriveList, ChoosingAnotherDriveRunsTheWholeChain) {
     const TempFolder folder;
     fs::create_directory(folder / "Deeper");
+    const std::string stick = Canonical(folder.path()) + "/Stick";
+    fs::create_directory(stick);
+    WriteMp3(stick + "/a.mp3", k249Seconds);
     const WindowInFolder w(folder / "Deeper");
     DriveListBox& drives = *w.ui.Drive1;
     ASSERT_EQ(drives.Drive(), DriveOf(Canonical(folder.path())));
-    const int target = AnotherReadableDrive(drives);
-    if (target < 0) {
-        GTEST_SKIP() << "the machine has one readable drive";
-    }
+    const int target = drives.currentIndex() + 1;
+    drives.insertItem(target, QStringLiteral("Stick"),
+                      QFile::decodeName(QByteArray::fromStdString(stick)));
 
-    ChooseDrive(drives, target);
+    QTest::keyClick(&drives, Qt::Key_Down);
 
     ASSERT_EQ(drives.currentIndex(), target);
-    const std::string root = drives.Drive();
-    EXPECT_EQ(w.ui.Dir1->Path(), root);
-    EXPECT_EQ(w.ui.File1->Path(), root);
-    EXPECT_EQ(w.ui.Text2->text().toStdString(), root);
-    EXPECT_EQ(w.ui.lblDir->text().toStdString(), fs::path(root).filename().native());
+    EXPECT_EQ(drives.Drive(), stick);
+    EXPECT_EQ(w.ui.Dir1->Path(), stick);
+    EXPECT_EQ(w.ui.File1->Path(), stick);
+    EXPECT_EQ(ListedNames(*w.ui.File1), std::vector<std::string>{"a.mp3"});
+    EXPECT_EQ(w.ui.Text2->text().toStdString(), stick);
+    EXPECT_EQ(w.ui.lblDir->text(), "Stick");
 }
 
 TEST(DriveList, ChoosingTheShownDriveAgainKeepsTheFolder) {

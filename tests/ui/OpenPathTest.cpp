@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 #include "ShownName.h"
+#include "Unprivileged.h"
 #include "WindowHarness.h"
 
 #include <QMessageBox>
@@ -9,6 +10,7 @@
 #include <QWindow>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,7 +60,7 @@ struct PathCase {
     const char* reportedName; // the name line of the report shown, or null for none
     const char* folderLabel;  // the label above the file list
     bool refused;             // "<path> cannot be opened." shows
-    bool needsPermissions;    // root reads every folder: the case cannot happen to root
+    bool asUnprivilegedUser;  // root reads every folder: the case cannot happen to root
 };
 
 void PrintTo(const PathCase& row, std::ostream* out) {
@@ -109,12 +111,13 @@ class OpenPath : public ::testing::TestWithParam<std::tuple<PathCase, Way>> {};
 
 TEST_P(OpenPath, OpensWhatCanBeOpenedAndNamesWhatCannot) {
     const auto& [row, way] = GetParam();
-    if (row.needsPermissions && ::geteuid() == 0) {
-        GTEST_SKIP() << "root reads every folder";
-    }
     const Tree tree;
     const WindowInFolder w(tree / "start");
     const std::string path = tree / row.path;
+    std::optional<testing::AsUnprivilegedUser> user;
+    if (row.asUnprivilegedUser) {
+        user.emplace();
+    }
 
     if (way == Way::Started) {
         w.window()->OpenPath(path);
