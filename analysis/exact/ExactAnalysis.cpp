@@ -26,7 +26,7 @@ using namespace exact;
 // tag frame of the whole: their audio disagrees, and every frame is walked instead.
 bool Trusted(const TagFrame& tag, const Located& tagFrame, const Located& firstAudio,
              std::int64_t end) {
-    if (!tag.frames || *tag.frames == 0 || !tag.bytes ||
+    if (!tag.frames || !tag.bytes ||
         !SameStream(tagFrame.frame, firstAudio.frame)) {
         return false;
     }

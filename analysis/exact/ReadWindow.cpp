@@ -23,10 +23,8 @@ Bytes Window::from(std::int64_t offset) {
         endReached_ =
             filled_ < storage_.size() || start_ + static_cast<std::int64_t>(filled_) >= limit_;
     }
+    // A file that shrank since its length was taken fills less, maybe nothing: what it has.
     const auto skip = static_cast<std::size_t>(offset - start_);
-    if (skip >= filled_) {
-        return {}; // the file ended early: it shrank since its length was taken
-    }
     const auto available = std::min(filled_ - skip, static_cast<std::size_t>(limit_ - offset));
     return Bytes(storage_).subspan(skip, available);
 }

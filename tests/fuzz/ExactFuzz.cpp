@@ -49,6 +49,24 @@ void CheckMeasured(const ExactResult& r, std::int64_t size) {
     }
 }
 
+// Problems come once each, in the order of their codes, and point into the file; "no-audio"
+// is said exactly when nothing was measured and no other format explains it.
+void CheckProblems(const ExactResult& r, std::int64_t size) {
+    using quaverly::ProblemCode;
+    bool explained = false;
+    bool noAudio = false;
+    for (std::size_t i = 0; i < r.problems.size(); ++i) {
+        const quaverly::Problem& problem = r.problems[i];
+        Check(i == 0 || r.problems[i - 1].code < problem.code);
+        Check(problem.offset >= 0 && problem.offset <= size);
+        Check(problem.count >= 0 && problem.bytes >= 0 && problem.bytes <= size + 8196);
+        explained = explained || problem.code == ProblemCode::NotMpeg ||
+                    problem.code == ProblemCode::Container;
+        noAudio = noAudio || problem.code == ProblemCode::NoAudio;
+    }
+    Check(noAudio == (r.outcome == ExactOutcome::NoAudio && !explained));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -61,6 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const ExactResult result = analysis.analyse(path);
     Check(result.outcome != ExactOutcome::CannotRead);
+    CheckProblems(result, static_cast<std::int64_t>(size));
     if (result.outcome == ExactOutcome::NoAudio) {
         Check(result.frames == 0 && result.milliseconds == 0);
         return 0;
