@@ -27,6 +27,9 @@ using testing::OpenDescriptorCount;
 using testing::Stream;
 using testing::TempFolder;
 using testing::Text;
+using testing::Vbr40;
+using testing::VbriTag;
+using testing::XingTag;
 
 constexpr std::uint8_t kMpeg1 = 3;
 constexpr std::uint8_t kMpeg2 = 2;
@@ -35,53 +38,9 @@ constexpr std::uint8_t kLayerI = 3;
 constexpr std::uint8_t kLayerII = 2;
 constexpr std::uint8_t kLayerIII = 1;
 
-// 20 pairs of 128 and 192 kbit/s frames: 40 frames, 20860 bytes, 46080 samples.
-Stream& Vbr40(Stream& stream) {
-    return stream.alternate(kL3At128k, 417, kL3At192k, 626, 20);
-}
-
-// A Xing/Info tag: the fields present (frames, bytes, table of contents, quality), then
-// LAME's own tag with delay and padding at 0x15.
-ByteString XingFields(std::string_view id, std::optional<std::uint32_t> frames,
-                      std::optional<std::uint32_t> bytes, std::string_view delayPadding) {
-    const std::uint32_t flags = (frames ? 0x1 : 0) | (bytes ? 0x2 : 0) | 0x4 | 0x8;
-    ByteString tag = Text(id);
-    const auto add = [&tag](const ByteString& part) {
-        tag.insert(tag.end(), part.begin(), part.end());
-    };
-    add(testing::BigEndian32(flags));
-    if (frames) {
-        add(testing::BigEndian32(*frames));
-    }
-    if (bytes) {
-        add(testing::BigEndian32(*bytes));
-    }
-    for (const ByteString& part : {ByteString(100, 0), Hex("00 00 00 4E"), Text("LAME3.100"),
-                                   ByteString(12, 0), Hex(delayPadding)}) {
-        add(part);
-    }
-    return tag;
-}
-
-// The Xing tag LAME writes: all four fields. Its byte count takes in the tag frame itself.
-ByteString XingAndLame(std::string_view id, std::uint32_t frames, std::uint32_t bytes,
-                       std::string_view delayPadding) {
-    return XingFields(id, frames, bytes, delayPadding);
-}
-
-// "VBRI", version 1, delay, quality, bytes, frames.
-ByteString Vbri(std::uint32_t frames, std::uint32_t bytes) {
-    ByteString tag = Text("VBRI");
-    for (const ByteString& part :
-         {Hex("00 01 04 B0 00 4B"), testing::BigEndian32(bytes), testing::BigEndian32(frames)}) {
-        tag.insert(tag.end(), part.begin(), part.end());
-    }
-    return tag;
-}
-
 // A CBR file as lame writes it: an Info frame counting 50 frames, then the 50 frames.
 Stream& InfoCbr50(Stream& stream) {
-    stream.frame(kL3At128k, 417, {{36, XingAndLame("Info", 50, 51 * 417, "24 03 E8")}});
+    stream.frame(kL3At128k, 417, {{36, XingTag("Info", 50, 51 * 417, "24 03 E8")}});
     return Cbr50(stream);
 }
 
@@ -186,7 +145,7 @@ const MeasuredCase kMeasuredCases[] = {
     {"VbrWithXingAndLameTag",
      [] {
          Stream s;
-         s.frame(kL3At128k, 417, {{36, XingAndLame("Xing", 40, 417 + 20860, "24 03 E8")}});
+         s.frame(kL3At128k, 417, {{36, XingTag("Xing", 40, 417 + 20860, "24 03 E8")}});
          return Vbr40(s);
      },
      Figures(0x1A1, 40, 46080, 1045, 159709, 44100, 1152, kMpeg1, kLayerIII)
@@ -195,7 +154,7 @@ const MeasuredCase kMeasuredCases[] = {
     {"VbrWithVbri",
      [] {
          Stream s;
-         s.frame(kL3At128k, 417, {{36, Vbri(40, 417 + 20860)}});
+         s.frame(kL3At128k, 417, {{36, VbriTag(40, 417 + 20860)}});
          return Vbr40(s);
      },
      Figures(0x1A1, 40, 46080, 1045, 159709, 44100, 1152, kMpeg1, kLayerIII)
@@ -209,7 +168,7 @@ const MeasuredCase kMeasuredCases[] = {
     {"InfoFrameOfMonoMpeg2AfterNineBytesOfSideInfo",
      [] {
          Stream s;
-         s.frame("FF F3 80 C4", 208, {{13, XingAndLame("Info", 100, 101 * 208, "24 05 DC")}});
+         s.frame("FF F3 80 C4", 208, {{13, XingTag("Info", 100, 101 * 208, "24 05 DC")}});
          s.frames("FF F3 80 C4", 208, 100);
          return s;
      },
@@ -240,7 +199,7 @@ const MeasuredCase kMeasuredCases[] = {
     {"XingFrameOfMonoMpeg1AfterSeventeenBytesOfSideInfo",
      [] {
          Stream s;
-         s.frame("FF FB 90 C4", 417, {{21, XingAndLame("Xing", 40, 417 + 20860, "24 03 E8")}});
+         s.frame("FF FB 90 C4", 417, {{21, XingTag("Xing", 40, 417 + 20860, "24 03 E8")}});
          s.alternate("FF FB 90 C4", 417, "FF FB B0 C4", 626, 20);
          return s;
      },
@@ -339,7 +298,7 @@ const MeasuredCase kTagFrameCountCases[] = {
      [] {
          Stream s;
          s.frames(kL3At128k, 417); // junk that happens to read as one frame
-         s.frame(kL3At128k, 417, {{36, XingAndLame("Xing", 40, 417 + 20860, "24 03 E8")}});
+         s.frame(kL3At128k, 417, {{36, XingTag("Xing", 40, 417 + 20860, "24 03 E8")}});
          return Vbr40(s);
      },
      Figures(0x342, 40, 46080, 1045, 159709, 44100, 1152, kMpeg1, kLayerIII)
@@ -348,7 +307,7 @@ const MeasuredCase kTagFrameCountCases[] = {
     {"DelayAndPaddingLongerThanTheAudioGiveNoGaplessLength",
      [] {
          Stream s;
-         s.frame(kL3At128k, 417, {{36, XingAndLame("Info", 3, 4 * 417, "FF FF FF")}});
+         s.frame(kL3At128k, 417, {{36, XingTag("Info", 3, 4 * 417, "FF FF FF")}});
          return s.frames(kL3At128k, 417, 3);
      },
      Figures(0x1A1, 3, 3456, 78, 127706, 44100, 1152, kMpeg1, kLayerIII)
@@ -362,14 +321,14 @@ const MeasuredCase kTagFrameCountCases[] = {
     {"PartialDownloadKeepsTheWholeFilesCount",
      [] {
          Stream s;
-         s.frame(kL3At128k, 417, {{36, XingAndLame("Info", 100, 101 * 417, "24 03 E8")}});
+         s.frame(kL3At128k, 417, {{36, XingTag("Info", 100, 101 * 417, "24 03 E8")}});
          return s.frames(kL3At128k, 417, 40);
      },
      Figures(0x1A1, 40, 46080, 1045, 127706, 44100, 1152, kMpeg1, kLayerIII)},
     {"FileCutInHalfKeepsTheWholeFilesCount",
      [] {
          Stream s;
-         s.frame(kL3At128k, 417, {{36, XingAndLame("Xing", 40, 417 + 20860, "24 03 E8")}});
+         s.frame(kL3At128k, 417, {{36, XingTag("Xing", 40, 417 + 20860, "24 03 E8")}});
          return s.alternate(kL3At128k, 417, kL3At192k, 626, 10);
      },
      Figures(0x1A1, 20, 23040, 522, 159709, 44100, 1152, kMpeg1, kLayerIII)},
@@ -384,28 +343,28 @@ const MeasuredCase kTagFrameCountCases[] = {
     {"XingCountOfAllOnesInAOneFrameFile",
      [] {
          Stream s;
-         s.frame(kL3At128k, 417, {{36, XingAndLame("Xing", 0xFFFFFFFF, 834, "24 03 E8")}});
+         s.frame(kL3At128k, 417, {{36, XingTag("Xing", 0xFFFFFFFF, 834, "24 03 E8")}});
          return s.frames(kL3At128k, 417);
      },
      Figures(0x1A1, 1, 1152, 26, 127706, 44100, 1152, kMpeg1, kLayerIII)},
     {"VbriCountOfAllOnesInAOneFrameFile",
      [] {
          Stream s;
-         s.frame(kL3At128k, 417, {{36, Vbri(0xFFFFFFFF, 834)}});
+         s.frame(kL3At128k, 417, {{36, VbriTag(0xFFFFFFFF, 834)}});
          return s.frames(kL3At128k, 417);
      },
      Figures(0x1A1, 1, 1152, 26, 127706, 44100, 1152, kMpeg1, kLayerIII)},
     {"InfoCountOfOneBeforeAHundredFrames",
      [] {
          Stream s;
-         s.frame(kL3At128k, 417, {{36, XingAndLame("Info", 1, 101 * 417, "24 03 E8")}});
+         s.frame(kL3At128k, 417, {{36, XingTag("Info", 1, 101 * 417, "24 03 E8")}});
          return s.frames(kL3At128k, 417, 100);
      },
      Figures(0x1A1, 100, 115200, 2612, 127706, 44100, 1152, kMpeg1, kLayerIII)},
     {"XingWithoutAByteCountIsWalkedAndKeepsItsGaplessLength",
      [] {
          Stream s;
-         s.frame(kL3At128k, 417, {{36, XingFields("Xing", 40, std::nullopt, "24 03 E8")}});
+         s.frame(kL3At128k, 417, {{36, XingTag("Xing", 40, std::nullopt, "24 03 E8")}});
          return Vbr40(s);
      },
      Figures(0x1A1, 40, 46080, 1045, 159709, 44100, 1152, kMpeg1, kLayerIII)
@@ -451,21 +410,21 @@ const MeasuredCase kCrcCases[] = {
     {"Mpeg1Stereo",
      [] {
          Stream s;
-         s.frame("FF FA 90 64", 417, {{36, XingAndLame("Info", 50, 51 * 417, "24 03 E8")}});
+         s.frame("FF FA 90 64", 417, {{36, XingTag("Info", 50, 51 * 417, "24 03 E8")}});
          return s.frames("FF FA 90 64", 417, 50);
      },
      Cbr50At(0x1A1).countedBy(FrameCountSource::Info).gaplessOf(57600 - 576 - 1000, 1270)},
     {"Mpeg1Mono",
      [] {
          Stream s;
-         s.frame("FF FA 90 C4", 417, {{21, XingAndLame("Info", 50, 51 * 417, "24 03 E8")}});
+         s.frame("FF FA 90 C4", 417, {{21, XingTag("Info", 50, 51 * 417, "24 03 E8")}});
          return s.frames("FF FA 90 C4", 417, 50);
      },
      Cbr50At(0x1A1).countedBy(FrameCountSource::Info).gaplessOf(57600 - 576 - 1000, 1270)},
     {"Mpeg2Stereo",
      [] {
          Stream s;
-         s.frame("FF F2 80 64", 208, {{21, XingAndLame("Info", 50, 51 * 208, "24 03 E8")}});
+         s.frame("FF F2 80 64", 208, {{21, XingTag("Info", 50, 51 * 208, "24 03 E8")}});
          return s.frames("FF F2 80 64", 208, 50);
      },
      Figures(0xD0, 50, 28800, 1306, 63700, 22050, 576, kMpeg2, kLayerIII)
@@ -474,7 +433,7 @@ const MeasuredCase kCrcCases[] = {
     {"Mpeg2Mono",
      [] {
          Stream s;
-         s.frame("FF F2 80 C4", 208, {{13, XingAndLame("Info", 50, 51 * 208, "24 03 E8")}});
+         s.frame("FF F2 80 C4", 208, {{13, XingTag("Info", 50, 51 * 208, "24 03 E8")}});
          return s.frames("FF F2 80 C4", 208, 50);
      },
      Figures(0xD0, 50, 28800, 1306, 63700, 22050, 576, kMpeg2, kLayerIII)
@@ -483,7 +442,7 @@ const MeasuredCase kCrcCases[] = {
     {"TagAfterTheCrcAsAWriterCountingItPutsIt",
      [] {
          Stream s;
-         s.frame("FF FA 90 64", 417, {{38, XingAndLame("Info", 50, 51 * 417, "24 03 E8")}});
+         s.frame("FF FA 90 64", 417, {{38, XingTag("Info", 50, 51 * 417, "24 03 E8")}});
          return s.frames("FF FA 90 64", 417, 50);
      },
      Cbr50At(0x1A1).countedBy(FrameCountSource::Info).gaplessOf(57600 - 576 - 1000, 1270)},

@@ -26,6 +26,9 @@ using testing::kL3At192k;
 using testing::Stream;
 using testing::TempFolder;
 using testing::Text;
+using testing::Vbr40;
+using testing::VbriTag;
+using testing::XingTag;
 
 // What a row expects: no audio, or the figures of a stream measured from its first frame; the
 // rest are those of a plain 44100 Hz stream counted frame by frame, its audio running to the end
@@ -97,43 +100,6 @@ std::function<Stream()> Twenty(std::string_view header, std::size_t length) {
         s.frames(header, length, 20);
         return s;
     };
-}
-
-// A Xing or Info tag with every field, then LAME's tag with the delay and padding bytes.
-ByteString XingTag(std::string_view id, std::optional<std::uint32_t> frames,
-                   std::optional<std::uint32_t> bytes, std::string_view delayPadding) {
-    const std::uint32_t flags = (frames ? 0x1 : 0) | (bytes ? 0x2 : 0) | 0x4 | 0x8;
-    ByteString tag = Text(id);
-    const auto add = [&tag](const ByteString& part) {
-        tag.insert(tag.end(), part.begin(), part.end());
-    };
-    add(testing::BigEndian32(flags));
-    if (frames) {
-        add(testing::BigEndian32(*frames));
-    }
-    if (bytes) {
-        add(testing::BigEndian32(*bytes));
-    }
-    for (const ByteString& part : {ByteString(100, 0), Hex("00 00 00 4E"), Text("LAME3.100"),
-                                   ByteString(12, 0), Hex(delayPadding)}) {
-        add(part);
-    }
-    return tag;
-}
-
-// A VBRI frame's fields: version 1, delay, quality, bytes, frames.
-ByteString VbriTag(std::uint32_t frames, std::uint32_t bytes) {
-    ByteString tag = Text("VBRI");
-    for (const ByteString& part :
-         {Hex("00 01 04 B0 00 4B"), testing::BigEndian32(bytes), testing::BigEndian32(frames)}) {
-        tag.insert(tag.end(), part.begin(), part.end());
-    }
-    return tag;
-}
-
-// 20 pairs of 128 and 192 kbit/s frames: 40 frames, 20860 bytes.
-Stream& Vbr40(Stream& stream) {
-    return stream.alternate(kL3At128k, 417, kL3At192k, 626, 20);
 }
 
 // A Xing frame counting `frames` over `count` frames of one header and length after it.

@@ -20,6 +20,9 @@ using testing::kL3At192k;
 using testing::Stream;
 using testing::TempFolder;
 using testing::Text;
+using testing::Vbr40;
+using testing::VbriTag;
+using testing::XingTag;
 
 // MPEG-1 Layer III at 48000 Hz, 128 kbit/s: 384 bytes. Another stream than kL3At128k's.
 constexpr std::string_view kL3At48k = "FF FB 94 64";
@@ -47,22 +50,6 @@ ByteString Frame(std::string_view header, std::size_t length) {
 // Layer III protects its side information: 32 bytes in an MPEG-1 stereo frame.
 ByteString SealedLayerIII() {
     return Sealed(Frame(kL3Protected, 417), 32 * 8);
-}
-
-// "Xing" with frames and bytes, and a LAME tag with the delay and padding bytes given.
-ByteString Xing(std::uint32_t frames, std::uint32_t bytes,
-                std::string_view delayPadding = "24 03 E8", std::string_view id = "Xing") {
-    ByteString tag = Text(id);
-    for (const ByteString& part :
-         {testing::BigEndian32(0x3), testing::BigEndian32(frames), testing::BigEndian32(bytes),
-          Text("LAME3.100"), ByteString(12, 0), Hex(delayPadding)}) {
-        tag.insert(tag.end(), part.begin(), part.end());
-    }
-    return tag;
-}
-
-Stream& Vbr40(Stream& s) {
-    return s.alternate(kL3At128k, 417, kL3At192k, 626, 20);
 }
 
 // The stream cut short, as a download that stopped.
@@ -188,7 +175,7 @@ const HealthCase kProblemCases[] = {
     {"VbrDownloadCutShort",
      [] {
          Stream s;
-         s.frame(kL3At128k, 417, {{36, Xing(40, 417 + 20860)}});
+         s.frame(kL3At128k, 417, {{36, XingTag("Xing", 40, 417 + 20860, "24 03 E8")}});
          return WithoutLast(Vbr40(s), 100);
      },
      {{ProblemCode::Truncated, 417 + 20860 - 626, 0, 100},
@@ -196,7 +183,7 @@ const HealthCase kProblemCases[] = {
     {"XingByteCountOfAnotherFile",
      [] {
          Stream s;
-         s.frame(kL3At128k, 417, {{36, Xing(40, 99999)}});
+         s.frame(kL3At128k, 417, {{36, XingTag("Xing", 40, 99999, "24 03 E8")}});
          return Vbr40(s);
      },
      {{ProblemCode::CountMismatch, 0, 0, 0, 99999, 417 + 20860, "Xing", "bytes"}}},
@@ -338,7 +325,7 @@ const HealthCase kCleanCases[] = {
      [] {
          Stream s;
          s.id3v2(200).id3v2(50, 0x10);
-         s.frame(kL3At128k, 417, {{36, Xing(40, 417 + 20860)}});
+         s.frame(kL3At128k, 417, {{36, XingTag("Xing", 40, 417 + 20860, "24 03 E8")}});
          Vbr40(s).bytes(ApeTag(true)).bytes(Text("LYRICSBEGIN")).bytes(Text("EXTwords"));
          return s.bytes(Text("000019")).bytes(Text("LYRICS200")).bytes(Id3v1());
      },
@@ -346,12 +333,7 @@ const HealthCase kCleanCases[] = {
     {"VbriFrame",
      [] {
          Stream s;
-         ByteString vbri = Text("VBRI");
-         for (const ByteString& part : {Hex("00 01 04 B0 00 4B"), testing::BigEndian32(417 + 20860),
-                                        testing::BigEndian32(40)}) {
-             vbri.insert(vbri.end(), part.begin(), part.end());
-         }
-         s.frame(kL3At128k, 417, {{36, vbri}});
+         s.frame(kL3At128k, 417, {{36, VbriTag(40, 417 + 20860)}});
          return Vbr40(s);
      },
      {}},
@@ -370,7 +352,7 @@ const HealthCase kCleanCases[] = {
          Stream clip;
          Cbr50(clip);
          Stream s;
-         s.frame(kL3At128k, 417, {{36, Xing(50, 51 * 417, "24 03 E8", "Info")}});
+         s.frame(kL3At128k, 417, {{36, XingTag("Info", 50, 51 * 417, "24 03 E8")}});
          return Cbr50(s).id3v2(static_cast<std::uint32_t>(clip.data().size()), 0, clip.data());
      },
      {}},

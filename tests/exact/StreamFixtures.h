@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -120,6 +121,44 @@ inline constexpr std::string_view kL3At192k = "FF FB B0 64";
 // A 128 kbit/s stream of 50 frames, 20850 bytes: 57600 samples, 1306 ms, 127706 bit/s.
 inline Stream& Cbr50(Stream& stream) {
     return stream.frames(kL3At128k, 417, 50);
+}
+
+// 20 pairs of 128 and 192 kbit/s frames: 40 frames, 20860 bytes, 46080 samples.
+inline Stream& Vbr40(Stream& stream) {
+    return stream.alternate(kL3At128k, 417, kL3At192k, 626, 20);
+}
+
+// A Xing or Info tag: the fields present (frames, bytes, table of contents, quality), then
+// LAME's own tag with delay and padding at 0x15. LAME's byte count takes in the tag frame itself.
+inline ByteString XingTag(std::string_view id, std::optional<std::uint32_t> frames,
+                          std::optional<std::uint32_t> bytes, std::string_view delayPadding) {
+    const std::uint32_t flags = (frames ? 0x1 : 0) | (bytes ? 0x2 : 0) | 0x4 | 0x8;
+    ByteString tag = Text(id);
+    const auto add = [&tag](const ByteString& part) {
+        tag.insert(tag.end(), part.begin(), part.end());
+    };
+    add(BigEndian32(flags));
+    if (frames) {
+        add(BigEndian32(*frames));
+    }
+    if (bytes) {
+        add(BigEndian32(*bytes));
+    }
+    for (const ByteString& part : {ByteString(100, 0), Hex("00 00 00 4E"), Text("LAME3.100"),
+                                   ByteString(12, 0), Hex(delayPadding)}) {
+        add(part);
+    }
+    return tag;
+}
+
+// A VBRI frame's fields: "VBRI", version 1, delay, quality, bytes, frames.
+inline ByteString VbriTag(std::uint32_t frames, std::uint32_t bytes) {
+    ByteString tag = Text("VBRI");
+    for (const ByteString& part :
+         {Hex("00 01 04 B0 00 4B"), BigEndian32(bytes), BigEndian32(frames)}) {
+        tag.insert(tag.end(), part.begin(), part.end());
+    }
+    return tag;
 }
 
 // A VBR stream with a Xing frame and a LAME tag (delay 576, padding 1000), then 40 frames.
