@@ -57,8 +57,9 @@ struct Tally {
     bool listFailed = false;
 };
 
-// One analysed file: its messages and what it adds to the totals.
-void Account(const FileAnalysis& analysis, Messages& messages, Tally& tally) {
+// One analysed file: its messages and what it adds to the totals. A check prints no estimate,
+// so the estimate's disagreement is not worth a warning there.
+void Account(const FileAnalysis& analysis, bool check, Messages& messages, Tally& tally) {
     ++tally.files;
     tally.totals.add(analysis.analyser, analysis.fileBytes);
     if (analysis.exact) {
@@ -67,7 +68,7 @@ void Account(const FileAnalysis& analysis, Messages& messages, Tally& tally) {
     if (analysis.failure) {
         ++tally.failedFiles;
         messages.about(analysis.item.name, analysis.failure->text);
-    } else if (analysis.exact && analysis.verdict) {
+    } else if (analysis.exact && analysis.verdict && !check) {
         WarnIfTheAnalysesDisagree(messages, analysis.analyser, *analysis.exact);
     }
 }
@@ -138,7 +139,7 @@ int RunReport(const Options& options, const Separators& separators, const Stream
             }
             continue;
         }
-        Account(*analysis, messages, tally);
+        Account(*analysis, options.check, messages, tally);
         last = &analysis->analyser;
         if (streams.outIsTerminal && !options.totals) {
             progress.clear();

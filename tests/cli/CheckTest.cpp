@@ -23,6 +23,10 @@ public:
         cut.frames(kL3At128k, 417, 49).frames(kL3At128k, 300).write(gFolder / "cut.mp3");
         Stream words;
         words.bytes(Text("no audio in here\n")).write(gFolder / "words.mp3");
+        // A tag whose UTF-16 text the first 4096 bytes take for a Layer I header.
+        Stream utf16;
+        utf16.id3v2(200, 0, Hex("54 49 54 32 00 00 00 0B 00 00 01 FF FE 54 00 65 00 73 00 74 00"));
+        Cbr50(utf16).write(gFolder / "utf16.mp3");
     }
     static void TearDownTestSuite() { gFolder.remove(); }
 };
@@ -49,8 +53,13 @@ const CheckCase kCheckCases[] = {
     {"FolderListsOnlyTheFilesWithProblems",
      {""},
      1,
-     {"NAME/cut.mp3: truncated", "NAME/words.mp3: no-audio", "2 of 3 files have problems"},
+     {"NAME/cut.mp3: truncated", "NAME/words.mp3: no-audio", "2 of 4 files have problems"},
      "words.mp3: no MPEG audio found"},
+    {"CleanFileWhoseFirstBytesMisleadTheEstimateIsNotWarnedAbout",
+     {"utf16.mp3"},
+     0,
+     {"0 of 1 file has problems"},
+     ""},
     {"AFileThatCannotBeReadKeepsItsFailureStatus",
      {"cut.mp3", "missing.mp3"},
      1,
