@@ -87,3 +87,13 @@ new_window() { # windows before
   echo "No new window appeared" >&2
   exit 1
 }
+
+# A stream of 8192 frames of MPEG-1 Layer III, 128 kbit/s, 44100 Hz, joint stereo: each a header
+# and 413 zero bytes (417 in all), doubled up from one frame. The exact analysis counts them:
+# 8192 x 1152 samples = 3:33.995.
+write_stream() { # file
+  { printf '\xff\xfb\x90\x64'; head -c 413 /dev/zero; } >"$1"
+  for _ in $(seq 13); do
+    cat "$1" "$1" >"$work/double" && mv "$work/double" "$1"
+  done
+}

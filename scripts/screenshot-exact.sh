@@ -20,14 +20,8 @@ program=$2
 music="$work/Music"
 mkdir "$music"
 
-# A stream of 8192 frames of MPEG-1 Layer III, 128 kbit/s, 44100 Hz, joint stereo: each a header
-# and 413 zero bytes (417 in all), doubled up from one frame. The exact analysis counts them:
-# 8192 x 1152 samples = 3:33.995.
 file="$music/Morning Walk.mp3"
-{ printf '\xff\xfb\x90\x64'; head -c 413 /dev/zero; } >"$file"
-for _ in $(seq 13); do
-  cat "$file" "$file" >"$work/double" && mv "$work/double" "$file"
-done
+write_stream "$file"
 
 (cd "$work" && exec "$program" "$file") &
 pid=$!

@@ -21,13 +21,8 @@ program=$2
 music="$work/Music"
 mkdir "$music"
 
-# 8192 frames of MPEG-1 Layer III, 128 kbit/s, 44100 Hz, joint stereo: each a header and 413
-# zero bytes, doubled up from one frame.
 walk="$music/Morning Walk.mp3"
-{ printf '\xff\xfb\x90\x64'; head -c 413 /dev/zero; } >"$walk"
-for _ in $(seq 13); do
-  cat "$walk" "$walk" >"$work/double" && mv "$work/double" "$walk"
-done
+write_stream "$walk"
 # The same, cut 100 bytes into its last frame, as a broken download is.
 cut="$music/Night Drive.mp3"
 head -c $(($(stat -c %s "$walk") - 100)) "$walk" >"$cut"

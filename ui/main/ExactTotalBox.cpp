@@ -1,12 +1,9 @@
 #include "ExactTotalBox.h"
 
 #include "CommandButton.h"
-#include "Look.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QVBoxLayout>
 
 namespace quaverly {
 namespace {
@@ -58,25 +55,9 @@ ExactTotalBox::ExactTotalBox(const QString& folder, const QStringList& names,
     connect(problemFiles_, &QListWidget::itemClicked, this, choose);
     connect(problemFiles_, &QListWidget::itemActivated, this, choose);
 
-    button_ = new CommandButton(tr("Cancel"), this);
-    button_->setObjectName(QStringLiteral("button"));
-    look::PaintFaceInBackground(button_);
-    button_->setMinimumWidth(73); // the width of the main window's buttons
+    button_ = layOut(folder, {progress_, total_, problemCount_, problemFiles_, state_},
+                     tr("Cancel"), QStringLiteral("button"));
     connect(button_, &QPushButton::clicked, this, &ExactTotalBox::reject);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button_);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(nameLine(folder));
-    layout->addSpacing(fontMetrics().height());
-    for (QWidget* shown :
-         std::initializer_list<QWidget*>{progress_, total_, problemCount_, problemFiles_, state_}) {
-        layout->addWidget(shown);
-    }
-    layout->addLayout(buttons);
-    button_->setFocus();
     showProgress();
 }
 

@@ -1,12 +1,15 @@
 #include "FramedBox.h"
 
+#include "CommandButton.h"
 #include "Look.h"
 
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace quaverly {
@@ -14,6 +17,7 @@ namespace {
 
 // The layout's margins on both sides and the border, with room to spare.
 constexpr int kSideRoom = 48;
+constexpr int kButtonWidth = 73; // the width of the main window's buttons
 
 } // namespace
 
@@ -49,6 +53,28 @@ QLabel* FramedBox::nameLine(const QString& name) {
     line->setText(QFontMetrics(font()).elidedText(name, Qt::ElideMiddle, widestLine()));
     line->setToolTip(name);
     return line;
+}
+
+CommandButton* FramedBox::layOut(const QString& name, std::initializer_list<QWidget*> shown,
+                                 const QString& buttonText, const QString& buttonName) {
+    auto* button = new CommandButton(buttonText, this);
+    button->setObjectName(buttonName);
+    look::PaintFaceInBackground(button);
+    button->setMinimumWidth(kButtonWidth);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(button);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(nameLine(name));
+    layout->addSpacing(fontMetrics().height());
+    for (QWidget* widget : shown) {
+        layout->addWidget(widget);
+    }
+    layout->addLayout(buttons);
+    button->setFocus();
+    return button;
 }
 
 } // namespace quaverly

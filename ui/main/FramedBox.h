@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <initializer_list>
 
 class QLabel;
 
 namespace quaverly {
+
+class CommandButton;
 
 // The look every box of the main window shares: the window's font and background, a border in
 // the frame's blue, and a width no larger than the screen it opens on.
@@ -22,6 +25,11 @@ protected:
     // A name on one line, elided in the middle where it is too wide; the whole name in its
     // tooltip.
     [[nodiscard]] QLabel* nameLine(const QString& name);
+
+    // Lays the box out as every box is: the name, a blank line, the widgets one under another,
+    // and one button on the right in the main window's style, which takes the focus.
+    CommandButton* layOut(const QString& name, std::initializer_list<QWidget*> shown,
+                          const QString& buttonText, const QString& buttonName);
 };
 
 } // namespace quaverly

@@ -1,12 +1,9 @@
 #include "LinesBox.h"
 
 #include "CommandButton.h"
-#include "Look.h"
 
 #include <QFontMetrics>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace quaverly {
 
@@ -24,22 +21,8 @@ LinesBox::LinesBox(const QString& title, const QString& name, const QString& lin
         lines_->setFixedWidth(widestLine());
     }
 
-    auto* ok = new CommandButton(tr("OK"), this);
-    ok->setObjectName(QStringLiteral("okButton"));
-    look::PaintFaceInBackground(ok);
-    ok->setMinimumWidth(73); // the width of the main window's buttons
+    CommandButton* ok = layOut(name, {lines_}, tr("OK"), QStringLiteral("okButton"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    auto* layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(nameLine(name));
-    layout->addSpacing(fontMetrics().height());
-    layout->addWidget(lines_);
-    layout->addLayout(buttons);
-    ok->setFocus();
 }
 
 QString LinesBox::text() const {
