@@ -13,6 +13,7 @@ InputFile::~InputFile() {
 
 bool InputFile::open(const std::string& path) {
     close();
+    reads_ = {};
     // A NUL byte would end the name early and open some other file.
     if (path.empty() || path.find('\0') != std::string::npos) {
         return false;
@@ -40,20 +41,43 @@ std::size_t InputFile::readAt(std::int64_t offset, std::span<std::uint8_t> buffe
     if (handle_ == system::kNoFile || offset < 0) {
         return 0;
     }
-    if (static_cast<std::uint64_t>(offset) + buffer.size() <= start_.size()) {
-        std::copy_n(start_.begin() + offset, buffer.size(), buffer.begin());
-        return buffer.size();
+    const auto at = static_cast<std::uint64_t>(offset);
+    const std::uint64_t kept = start_.size();
+    // A start kept as long as the file holds all of it: the system has nothing more to give.
+    const bool wholeFileKept = kept >= static_cast<std::uint64_t>(length_);
+    if (at + buffer.size() <= kept || wholeFileKept) {
+        if (at >= kept) {
+            return 0;
+        }
+        const auto count =
+            static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), kept - at));
+        std::copy_n(start_.begin() + offset, count, buffer.begin());
+        return count;
     }
     std::size_t filled = 0;
     while (filled < buffer.size()) {
         const std::size_t got = system::ReadSomeAt(
             handle_, offset + static_cast<std::int64_t>(filled), buffer.subspan(filled));
+        ++reads_.requests;
+        reads_.bytes += got;
         if (got == 0) {
             break;
         }
         filled += got;
     }
     return filled;
+}
+
+void InputFile::keepStart(std::size_t count) {
+    // No more than the file holds: asking past its end would cost a request that finds nothing.
+    const auto wanted = static_cast<std::size_t>(
+        std::min<std::uint64_t>(count, static_cast<std::uint64_t>(length_)));
+    if (handle_ == system::kNoFile || start_.size() >= wanted) {
+        return;
+    }
+    std::vector<std::uint8_t> start(wanted);
+    start.resize(readAt(0, start));
+    start_ = std::move(start);
 }
 
 std::optional<std::int64_t> InputFile::length() const {
@@ -66,6 +90,11 @@ std::optional<std::int64_t> InputFile::length() const {
 system::OpenedFile InputFile::release() {
     start_.clear();
     return {std::exchange(handle_, system::kNoFile), length_};
+}
+
+OpenedAhead InputFile::handOver() {
+    std::vector<std::uint8_t> start = std::move(start_);
+    return {release(), std::move(start)};
 }
 
 void InputFile::close() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HandOver.h"
 #include "SystemCalls.h"
 
 #include <cstddef>
@@ -31,7 +32,13 @@ public:
 
     // Reads up to buffer.size() bytes from the offset on and returns how many it read: fewer at
     // the end of the file or on a read error, 0 at or past the end and for a negative offset.
+    // Bytes kept of the start come from memory, and so does all of a file kept whole.
     [[nodiscard]] std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer);
+
+    // Reads the first `count` bytes in one request, unless they are kept already, and keeps
+    // them: each reader of the file after this one finds them in memory, so that two analyses
+    // of one file cost one read of its start.
+    void keepStart(std::size_t count);
 
     // The whole file's length in bytes, taken with the check made when it was opened: a
     // second status call per file would cost as much as the open itself.
@@ -42,10 +49,22 @@ public:
     // Gives up the open file, which the caller then closes; this is left closed.
     [[nodiscard]] system::OpenedFile release();
 
+    // Gives up the open file with the bytes kept of its start, for a HandOver: the next reader
+    // reads the file as this one left it. This is left closed.
+    [[nodiscard]] OpenedAhead handOver();
+
+    // What was asked of the system since the file was opened here.
+    struct ReadCount {
+        std::uint64_t requests = 0;
+        std::uint64_t bytes = 0;
+    };
+    [[nodiscard]] ReadCount reads() const { return reads_; }
+
 private:
     system::FileHandle handle_ = system::kNoFile;
     std::int64_t length_ = 0;
-    std::vector<std::uint8_t> start_; // the first bytes, when they were read ahead
+    std::vector<std::uint8_t> start_; // the first bytes, when they were read ahead or kept
+    ReadCount reads_;
 };
 
 } // namespace quaverly

@@ -16,9 +16,8 @@ std::optional<OpenedAhead> ReadAhead::OpenAndReadHead(const std::string& path) {
     if (!file.open(path)) {
         return std::nullopt;
     }
-    std::vector<std::uint8_t> start(kHeadSize);
-    start.resize(file.readAt(0, start));
-    return OpenedAhead(file.release(), std::move(start));
+    file.keepStart(kHeadSize);
+    return file.handOver();
 }
 
 ReadAhead::ReadAhead(std::size_t distance, std::size_t threads, Opener opener)

@@ -1,6 +1,7 @@
 #include "InputFile.h"
 
 #include "Fixtures.h"
+#include "HandOver.h"
 
 #include <array>
 #include <cstdint>
@@ -81,20 +82,87 @@ const ReadAtCase kReadAtCases[] = {
 
 class ReadAt : public ::testing::TestWithParam<ReadAtCase> {};
 
+// The same bytes whether they come from the system or from a start kept whole, which asks the
+// system nothing more.
 TEST_P(ReadAt, ReadsWhatExistsFromTheOffset) {
     TempFolder folder;
     const std::string file = folder / "six";
     WriteFile(file, 6, {{0, testing::Hex("01 02 03 04 05 06")}});
-    InputFile input;
-    ASSERT_TRUE(input.open(file));
-    std::vector<std::uint8_t> buffer(GetParam().asked, 0xEE);
-    const std::size_t got = input.readAt(GetParam().offset, buffer);
-    buffer.resize(got);
-    EXPECT_EQ(buffer, testing::Hex(GetParam().expected));
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "start kept" : "from the system");
+        InputFile input;
+        ASSERT_TRUE(input.open(file));
+        if (kept) {
+            input.keepStart(4096);
+        }
+        const std::uint64_t requestsBefore = input.reads().requests;
+        std::vector<std::uint8_t> buffer(GetParam().asked, 0xEE);
+        const std::size_t got = input.readAt(GetParam().offset, buffer);
+        buffer.resize(got);
+        EXPECT_EQ(buffer, testing::Hex(GetParam().expected));
+        if (kept) {
+            EXPECT_EQ(input.reads().requests, requestsBefore);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, ReadAt, ::testing::ValuesIn(kReadAtCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two analyses of one file read its start once: the first keeps it, and hands it over with the
+// open file to the second.
+TEST(InputFile, KeepsItsStartForTheReaderItIsHandedTo) {
+    const TempFolder folder;
+    const std::string path = folder / "kept.mp3";
+    WriteFile(path, 10000, {{0, testing::Hex("FF FB")}, {4095, testing::Hex("7E 7F")}});
+    InputFile first;
+    ASSERT_TRUE(first.open(path));
+    first.keepStart(4096);
+    first.keepStart(4096);
+    EXPECT_EQ(first.reads().requests, 1U) << "kept once";
+    EXPECT_EQ(first.reads().bytes, 4096U);
+
+    std::array<std::uint8_t, 8> inside{};
+    ASSERT_EQ(first.readAt(4088, inside), inside.size());
+    EXPECT_EQ(inside[7], 0x7E);
+    EXPECT_EQ(first.reads().requests, 1U) << "inside the kept start";
+    ASSERT_EQ(first.readAt(4095, std::span(inside).first(2)), 2U);
+    EXPECT_EQ(inside[1], 0x7F) << "the byte after the kept start, from the file";
+    EXPECT_EQ(first.reads().requests, 2U);
+
+    const HandOver handOver(path, first.handOver());
+    EXPECT_FALSE(first.length().has_value()) << "the file went with the hand-over";
+    InputFile second;
+    ASSERT_TRUE(second.open(path));
+    std::array<std::uint8_t, 4096> head{};
+    ASSERT_TRUE(second.readExactly(head));
+    EXPECT_EQ(head[0], 0xFF);
+    EXPECT_EQ(head[4095], 0x7E);
+    EXPECT_EQ(second.reads().requests, 0U);
+    EXPECT_EQ(second.length(), 10000);
+}
+
+// A file shorter than the start asked for is read in one request that asks no more than it has,
+// and kept whole: what lies past its end is known without asking.
+TEST(InputFile, KeepsAShortFileWholeInOneRequest) {
+    const TempFolder folder;
+    for (const std::int64_t size : {0, 1000, 4096}) {
+        SCOPED_TRACE(size);
+        const std::string path = folder / ("short" + std::to_string(size));
+        WriteFile(path, size);
+        InputFile file;
+        ASSERT_TRUE(file.open(path));
+        file.keepStart(4096);
+        EXPECT_EQ(file.reads().requests, size == 0 ? 0U : 1U);
+        EXPECT_EQ(file.reads().bytes, static_cast<std::uint64_t>(size));
+
+        std::array<std::uint8_t, 4096> head{};
+        EXPECT_EQ(file.readExactly(head), size == 4096);
+        std::array<std::uint8_t, 16> past{};
+        EXPECT_EQ(file.readAt(size, past), 0U);
+        EXPECT_EQ(file.reads().requests, size == 0 ? 0U : 1U) << "nothing more asked";
+    }
+}
 
 } // namespace
 } // namespace quaverly
