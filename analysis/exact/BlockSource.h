@@ -9,8 +9,11 @@
 
 namespace quaverly::exact {
 
-// The size of one read of the file, and of each read window.
+// The size of the largest read of the file, and of each read window.
 constexpr std::size_t kBlockSize = 64 * 1024;
+// The first read at either end of the file: a request for it costs a disk or a share hardly more
+// than one for a byte, and it holds the tags' headers and the first frames of most files.
+constexpr std::size_t kFirstReadSize = 4096;
 
 // The file as the read windows see it: one call per block, and none once the caller has asked
 // the analysis to stop, so that a stop takes effect within one block of any file.

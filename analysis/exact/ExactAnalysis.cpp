@@ -26,8 +26,7 @@ using namespace exact;
 // tag frame of the whole: their audio disagrees, and every frame is walked instead.
 bool Trusted(const TagFrame& tag, const Located& tagFrame, const Located& firstAudio,
              std::int64_t end) {
-    if (!tag.frames || !tag.bytes ||
-        !SameStream(tagFrame.frame, firstAudio.frame)) {
+    if (!tag.frames || !tag.bytes || !SameStream(tagFrame.frame, firstAudio.frame)) {
         return false;
     }
     const std::int64_t audio = end - firstAudio.offset;
@@ -244,6 +243,14 @@ ExactResult ExactAnalysis::analyse(const std::string& path, const std::atomic<bo
         if (!file.open(path)) {
             return {};
         }
+        return analyse(file, stop);
+    } catch (...) {
+        return {}; // nothing escapes: the outcome says the file could not be read
+    }
+}
+
+ExactResult ExactAnalysis::analyse(InputFile& file, const std::atomic<bool>* stop) {
+    try {
         const auto length = file.length();
         if (!length) {
             return {};

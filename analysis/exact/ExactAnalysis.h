@@ -19,6 +19,7 @@ namespace quaverly {
 class ExactAnalysis {
 public:
     static constexpr std::size_t kWindowSize = exact::kBlockSize;
+    static constexpr std::size_t kFirstReadSize = exact::kFirstReadSize;
 
     // Fails quietly: the outcome says what went wrong, nothing is thrown. Reads the file
     // front to back through one buffer, and the tags at its end back to front through another;
@@ -26,6 +27,9 @@ public:
     // the outcome is Stopped.
     [[nodiscard]] ExactResult analyse(const std::string& path,
                                       const std::atomic<bool>* stop = nullptr);
+    // The same for a file already open, which it leaves open: another reader of the file then
+    // finds in memory what was kept of its start (InputFile::keepStart).
+    [[nodiscard]] ExactResult analyse(InputFile& file, const std::atomic<bool>* stop = nullptr);
 
 private:
     std::vector<std::uint8_t> window_;

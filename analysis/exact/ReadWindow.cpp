@@ -9,19 +9,22 @@ Window::Window(BlockSource& file, std::vector<std::uint8_t>& storage, std::int64
     storage_.resize(kBlockSize);
 }
 
-Bytes Window::from(std::int64_t offset) {
+Bytes Window::reach(std::int64_t offset, std::size_t wanted) {
     if (offset < 0 || offset >= limit_) {
         return {};
     }
     const std::int64_t windowEnd = start_ + static_cast<std::int64_t>(filled_);
     const bool outside = offset < start_ || offset >= windowEnd;
-    const bool nearEnd = windowEnd - offset < kMinimumAhead && !endReached_;
-    if (outside || nearEnd) {
+    const bool tooFew = windowEnd - offset < static_cast<std::int64_t>(wanted) && !endReached_;
+    if (outside || tooFew) {
+        // Never past the limit: bytes there would never be handed out.
+        const auto size = static_cast<std::size_t>(
+            std::min<std::int64_t>(static_cast<std::int64_t>(nextRead_), limit_ - offset));
         start_ = offset;
-        filled_ = file_.readAt(offset, storage_);
+        filled_ = file_.readAt(offset, std::span(storage_).first(size));
         ++reads_;
-        endReached_ =
-            filled_ < storage_.size() || start_ + static_cast<std::int64_t>(filled_) >= limit_;
+        nextRead_ = std::min(nextRead_ * 2, storage_.size());
+        endReached_ = filled_ < size || start_ + static_cast<std::int64_t>(filled_) >= limit_;
     }
     // A file that shrank since its length was taken fills less, maybe nothing: what it has.
     const auto skip = static_cast<std::size_t>(offset - start_);

@@ -20,13 +20,11 @@ public:
     Bytes before(std::int64_t end, std::size_t count);
 
 private:
-    static constexpr std::size_t kFirstRead = 4096;
-
     BlockSource& file_;
     std::vector<std::uint8_t>& storage_;
     std::int64_t start_ = 0;
     std::size_t filled_ = 0;
-    std::size_t nextRead_ = kFirstRead;
+    std::size_t nextRead_ = kFirstReadSize;
 };
 
 } // namespace quaverly::exact

@@ -18,9 +18,13 @@
 namespace quaverly {
 namespace {
 
+using testing::ApeBlock;
 using testing::ByteString;
 using testing::Cbr50;
 using testing::Hex;
+using testing::kApeFooterAfterAHeader;
+using testing::kApeFooterAlone;
+using testing::kApeHeader;
 using testing::kL3At128k;
 using testing::kL3At192k;
 using testing::Stream;
@@ -222,21 +226,6 @@ const Edge kTagFrames[] = {
      Measured(0, 50)},
 };
 
-// An APE tag's header or footer: its size counts the items and the footer.
-constexpr std::uint32_t kApeFooterAlone = 0;
-constexpr std::uint32_t kApeFooterAfterAHeader = 0x80000000U;
-constexpr std::uint32_t kApeHeader = 0xA0000000U;
-
-ByteString ApeBlock(std::uint32_t size, std::uint32_t flags) {
-    ByteString block = Text("APETAGEX");
-    for (const ByteString& part :
-         {testing::LittleEndian32(2000), testing::LittleEndian32(size), testing::LittleEndian32(1),
-          testing::LittleEndian32(flags), ByteString(8, 0)}) {
-        block.insert(block.end(), part.begin(), part.end());
-    }
-    return block;
-}
-
 // The tags that end a file, read back to front: the smallest APE tag, and one larger than the
 // first read of the end, which the next read, a larger one, takes in.
 const Edge kEndTags[] = {
@@ -262,18 +251,18 @@ const Edge kEndTags[] = {
      Measured(0, 50).audioEndingAt(20850)},
 };
 
-constexpr std::int64_t kWindow = static_cast<std::int64_t>(ExactAnalysis::kWindowSize);
+constexpr std::int64_t kWindow = static_cast<std::int64_t>(ExactAnalysis::kFirstReadSize);
 
-// A header or field that starts in one read window and ends in the next: the window moves on
-// before a read comes too near its end, so each is read whole.
+// A header or field that starts in the first read of the file and ends past it: the window moves
+// on before a look comes too near its end, so each is read whole.
 const Edge kReadWindowEdges[] = {
     {"FrameHeaderAcrossTheWindowsEnd",
      [] {
          Stream s;
-         s.zeros(kWindow - 2 - 157 * 417); // frame 157 starts 2 bytes before the end
+         s.zeros(kWindow - 2 - 9 * 417); // frame 9 starts 2 bytes before the end
          return s.frames(kL3At128k, 417, 200);
      },
-     Measured(kWindow - 2 - 157 * 417, 200)},
+     Measured(kWindow - 2 - 9 * 417, 200)},
     {"TagHeaderAcrossTheWindowsEnd",
      [] {
          Stream s;
@@ -287,12 +276,12 @@ const Edge kReadWindowEdges[] = {
     {"TagFrameIdAcrossTheWindowsEnd",
      [] {
          Stream s;
-         s.zeros(kWindow - 38 - 157 * 417); // "Info" 2 bytes before the end
-         s.frames(kL3At128k, 417, 157);
+         s.zeros(kWindow - 38 - 9 * 417); // "Info" 2 bytes before the end
+         s.frames(kL3At128k, 417, 9);
          s.frame(kL3At128k, 417, {{36, XingTag("Info", 1, 417, "24 03 E8")}});
-         return s.frames(kL3At128k, 417, 43);
+         return s.frames(kL3At128k, 417, 191);
      },
-     Measured(kWindow - 38 - 157 * 417, 200)},
+     Measured(kWindow - 38 - 9 * 417, 200)},
     {"LameTagAcrossTheWindowsEnd",
      [] {
          Stream s;

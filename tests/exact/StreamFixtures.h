@@ -174,4 +174,18 @@ inline Stream XingVbrStream() {
     return s;
 }
 
+// An APE tag's header or footer: its size counts the items and the footer.
+inline constexpr std::uint32_t kApeFooterAlone = 0;
+inline constexpr std::uint32_t kApeFooterAfterAHeader = 0x80000000U;
+inline constexpr std::uint32_t kApeHeader = 0xA0000000U;
+
+inline ByteString ApeBlock(std::uint32_t size, std::uint32_t flags) {
+    ByteString block = Text("APETAGEX");
+    for (const ByteString& part : {LittleEndian32(2000), LittleEndian32(size), LittleEndian32(1),
+                                   LittleEndian32(flags), ByteString(8, 0)}) {
+        block.insert(block.end(), part.begin(), part.end());
+    }
+    return block;
+}
+
 } // namespace quaverly::testing
