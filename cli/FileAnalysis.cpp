@@ -1,0 +1,42 @@
+#include "FileAnalysis.h"
+
+#include "FolderTotals.h"
+#include "HandOver.h"
+#include "InputFile.h"
+
+namespace quaverly::cli {
+
+void AnalyseFile(const std::string& name, bool exact, FileAnalysis& slot) {
+    slot.analyser.FileName(name);
+    slot.exact.reset();
+    slot.firstFrame.reset();
+    slot.failure.reset();
+    InputFile file;
+    const bool opened = file.open(name);
+    if (opened) {
+        file.keepStart(clsMP3time::kHeadSize);
+        slot.fileBytes = *file.length();
+    }
+    if (exact) {
+        thread_local ExactAnalysis analysis; // keeps its buffers for the next file
+        slot.exact = opened ? analysis.analyse(file) : ExactResult{};
+        if (slot.exact->outcome == ExactOutcome::Measured) {
+            slot.firstFrame = ReadFirstFrame(slot.exact->firstFrameHeader, *slot.exact);
+        }
+    }
+    {
+        // The analyser takes the open file over, with its start already read.
+        const HandOver sameFile(name, opened ? std::optional(file.handOver()) : std::nullopt);
+        slot.verdict = slot.analyser.refresh();
+    }
+    if (!opened) {
+        slot.fileBytes = FolderTotals::TrueFileSize(slot.analyser);
+    }
+    // With the exact analysis its measurement decides, whatever the first 4096 bytes gave.
+    const bool analysed = slot.exact ? slot.exact->outcome == ExactOutcome::Measured : slot.verdict;
+    if (!analysed) {
+        slot.failure = DiagnoseFailure(name, slot.analyser, slot.exact);
+    }
+}
+
+} // namespace quaverly::cli
