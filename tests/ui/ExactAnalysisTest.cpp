@@ -1,5 +1,7 @@
+#include "ExactRuns.h"
 #include "ExactTotalBox.h"
 #include "Fixtures.h"
+#include "HandOver.h"
 #include "LinesBox.h"
 #include "LocaleSeparators.h"
 #include "StreamFixtures.h"
@@ -16,6 +18,8 @@
 #include <QTest>
 #include <QThreadPool>
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
 
 namespace quaverly::uitest {
 namespace {
@@ -482,6 +486,51 @@ TEST_P(LongName, IsElidedInTheMiddleAndTheBoxFitsTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Boxes, LongName, ::testing::ValuesIn(kLongNames),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// More files than are in flight at once, the longest first, so that later files are done
+// before earlier ones: each result still comes with its own index, in list order.
+TEST(ExactRuns, HandTheResultsOverInListOrder) {
+    const TempFolder folder;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 40; ++i) {
+        paths.push_back(folder / ("song " + std::to_string(i) + ".mp3"));
+        Stream stream;
+        stream.frames(testing::kL3At128k, 417, 400 - 5 * i).write(paths.back());
+    }
+    const std::atomic<bool> stop{false};
+    std::vector<std::pair<std::size_t, std::int64_t>> handed;
+
+    AnalyseEachExactly(paths, stop, [&handed](std::size_t index, const ExactResult& result) {
+        handed.emplace_back(index, result.frames);
+    });
+
+    ASSERT_EQ(handed.size(), paths.size());
+    for (std::size_t i = 0; i < handed.size(); ++i) {
+        EXPECT_EQ(handed[i].first, i);
+        EXPECT_EQ(handed[i].second, 400 - 5 * static_cast<std::int64_t>(i)) << "file " << i;
+    }
+}
+
+// The files are read on threads of the run's own, several at once, not one by one on the thread
+// that asked: a file handed over to that thread is not the one they read.
+TEST(ExactRuns, ReadTheFilesOnThreadsOfTheirOwn) {
+    const TempFolder folder;
+    const std::string named = folder / "named.mp3";
+    const std::string other = folder / "other.mp3";
+    WriteCbr50(named);
+    Stream stream;
+    stream.frames(testing::kL3At128k, 417, 7).write(other);
+    const HandOver toThisThread(named,
+                                OpenedAhead(system::OpenRegularFileForReading(other).value(), {}));
+    const std::atomic<bool> stop{false};
+    std::vector<std::int64_t> frames;
+
+    AnalyseEachExactly({named, other}, stop, [&frames](std::size_t, const ExactResult& result) {
+        frames.push_back(result.frames);
+    });
+
+    EXPECT_EQ(frames, (std::vector<std::int64_t>{50, 7}));
+}
 
 } // namespace
 } // namespace quaverly::uitest

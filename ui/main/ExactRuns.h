@@ -16,8 +16,9 @@ namespace quaverly {
 
 [[nodiscard]] ExactResult AnalyseExactly(const std::string& path, const std::atomic<bool>& stop);
 
-// Each file in list order, its result handed to `analysed` with its index as soon as it is
-// known; a file cut short by the stop is not handed over.
+// Each file in list order, its result handed to `analysed` with its index as soon as it and
+// every file before it are known; a file cut short by the stop is not handed over. Several files
+// are read at once, each on a thread of its own, so that slow storage has requests in flight.
 void AnalyseEachExactly(const std::vector<std::string>& paths, const std::atomic<bool>& stop,
                         const std::function<void(std::size_t, const ExactResult&)>& analysed);
 
