@@ -3,9 +3,9 @@
 # build-asan and runs them offscreen. Among them, the window closed in the middle of a totals run:
 # this is where a run that touched the window after it was gone would show; and the window closed
 # while an exact total still runs on its worker thread.
-# Then builds the tests of the threads (the ordered jobs behind --jobs, the read-ahead and its
-# hand-over, the batch command and the window's totals run that use them) with ThreadSanitizer
-# into build-tsan and runs them.
+# Then builds the tests of the threads (the ordered jobs behind --jobs and the window's exact
+# total, the read-ahead and its hand-over, the batch command, its one open per file and the
+# window's runs that use them) with ThreadSanitizer into build-tsan and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${QUAVERLY_ASAN_BUILD_DIR:-build-asan}
@@ -29,6 +29,7 @@ ctest --test-dir "$build_dir" --output-on-failure -j"$jobs" \
 # with TSan's status then, which the tests see as a wrong exit status.
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 cmake -S . -B "$tsan_build_dir" -DCMAKE_BUILD_TYPE=Debug -DQUAVERLY_SANITIZE_THREAD=ON >/dev/null
-cmake --build "$tsan_build_dir" -j"$jobs" --target platform_tests cli_tests ui_totals_tests
+cmake --build "$tsan_build_dir" -j"$jobs" --target platform_tests cli_tests ui_totals_tests \
+    ui_exact_analysis_tests
 ctest --test-dir "$tsan_build_dir" --output-on-failure -j"$jobs" \
-    -R '^(Platform\.(OrderedJobs|ReadAhead|HandOver)|Cli\.Jobs|Totals\.)'
+    -R '^(Platform\.(OrderedJobs|ReadAhead|HandOver|InputFile)|Cli\.(Jobs|FileAnalysis)|Totals\.|ExactAnalysis\.(ExactRuns|TotalsMenu))'
