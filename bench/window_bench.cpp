@@ -122,8 +122,8 @@ double TimeVariant(const Variant& variant, QWidget& window, const quaverly::File
     return seconds;
 }
 
-// Pumps events until the box's run is over, polling it: the run ends with an event from the
-// worker's future, which no fixed wait could match. False when the box went away first.
+// Pumps events until the box's run is over, polling it every 2 ms: the run ends with an event
+// from the worker's future, which no fixed wait could match. False when the box went away first.
 bool WaitUntilFinished(QPointer<quaverly::ExactTotalBox> box) {
     QEventLoop loop;
     QTimer poll;
