@@ -6,9 +6,14 @@
 // comes from the storage. The listing and the reads are timed together, as a run over a folder
 // must do both; the threads take the files in list order, one at a time.
 //
-// Usage: quaverly-cold-floor [--threads N] [--drop-caches] FOLDER
-// Prints one line "RESULT files=... threads=... seconds=... listing_seconds=... full_heads=...";
-// seconds holds the listing, which listing_seconds tells apart.
+// With --tail each file's last 4096 bytes are read too, on the same descriptor after the head:
+// the least an exact analysis needs, which finds the tags at the end of a file before it trusts
+// a Xing or Info frame's count.
+//
+// Usage: quaverly-cold-floor [--threads N] [--tail] [--drop-caches] FOLDER
+// Prints one line "RESULT files=... threads=... reads=head|head+tail seconds=...
+// listing_seconds=... full_reads=..."; seconds holds the listing, which listing_seconds tells
+// apart, and full_reads counts the files whose every read was whole.
 
 #include "DropCaches.h"
 
@@ -30,10 +35,11 @@
 
 namespace {
 
-constexpr std::size_t kHeadSize = 4096;
+constexpr std::size_t kBlockSize = 4096;
 
 int Usage() {
-    std::fputs("usage: quaverly-cold-floor [--threads N] [--drop-caches] FOLDER\n", stderr);
+    std::fputs("usage: quaverly-cold-floor [--threads N] [--tail] [--drop-caches] FOLDER\n",
+               stderr);
     return 2;
 }
 
@@ -62,17 +68,22 @@ std::vector<std::string> ListFolder(const std::string& folder) {
     return paths;
 }
 
-// True when the whole head could be read.
-bool ReadHead(const std::string& path) {
-    std::array<unsigned char, kHeadSize> head{};
+// True when the whole head, and with `tail` the whole tail, could be read.
+bool ReadEnds(const std::string& path, bool tail) {
+    std::array<unsigned char, kBlockSize> block{};
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
         return false;
     }
     struct stat status {};
     const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-    const bool full =
-        regular && ::read(descriptor, head.data(), head.size()) == static_cast<ssize_t>(kHeadSize);
+    bool full = regular &&
+                ::read(descriptor, block.data(), block.size()) == static_cast<ssize_t>(kBlockSize);
+    if (full && tail) {
+        const off_t at = std::max<off_t>(status.st_size - static_cast<off_t>(kBlockSize), 0);
+        full =
+            ::pread(descriptor, block.data(), block.size(), at) == static_cast<ssize_t>(kBlockSize);
+    }
     ::close(descriptor);
     return full;
 }
@@ -82,6 +93,7 @@ bool ReadHead(const std::string& path) {
 int main(int argc, char** argv) {
     std::size_t threads = 1;
     bool drop = false;
+    bool tail = false;
     std::string folder;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -92,6 +104,8 @@ int main(int argc, char** argv) {
             if (error != std::errc{} || end != text.data() + text.size() || threads < 1) {
                 return Usage();
             }
+        } else if (argument == "--tail") {
+            tail = true;
         } else if (argument == "--drop-caches") {
             drop = true;
         } else if (folder.empty() && !argument.starts_with("-")) {
@@ -114,11 +128,11 @@ int main(int argc, char** argv) {
     const double listingSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::atomic<std::size_t> next{0};
-    std::atomic<std::size_t> fullHeads{0};
+    std::atomic<std::size_t> fullReads{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < paths.size(); i = next++) {
-            if (ReadHead(paths[i])) {
-                ++fullHeads;
+            if (ReadEnds(paths[i], tail)) {
+                ++fullReads;
             }
         }
     };
@@ -136,7 +150,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quaverly-cold-floor: no *.mp3 files in %s\n", folder.c_str());
         return 1;
     }
-    std::printf("RESULT files=%zu threads=%zu seconds=%.6f listing_seconds=%.6f full_heads=%zu\n",
-                paths.size(), threads, seconds, listingSeconds, fullHeads.load());
+    std::printf("RESULT files=%zu threads=%zu reads=%s seconds=%.6f listing_seconds=%.6f "
+                "full_reads=%zu\n",
+                paths.size(), threads, tail ? "head+tail" : "head", seconds, listingSeconds,
+                fullReads.load());
     return 0;
 }

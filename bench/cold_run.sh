@@ -22,7 +22,7 @@ set -euo pipefail
 runs="${QUAVERLY_BENCH_RUNS:-5}"
 count=6000
 floor_threads=(1 4 16 64)
-goal_estimate=1.3
+goal_estimate=1.2
 goal_window=1.5
 # shellcheck source=bench/common.sh
 source "$(dirname "$0")/common.sh"

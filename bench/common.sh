@@ -34,14 +34,15 @@ now() {
     fi
 }
 
-# Runs a command once, its output discarded, and prints its wall time in seconds. A status above
-# max_status fails it. Exit status 1 is a result, not a failure: quaverly-report gives it when any
-# verdict was False or some file could not be analysed.
+# Runs a command once, its output discarded (or kept in the file $time_output, for a check that a
+# fast run was also a right one), and prints its wall time in seconds. A status above max_status
+# fails it. Exit status 1 is a result, not a failure: quaverly-report gives it when any verdict
+# was False or some file could not be analysed.
 max_status=1
 time_once() {
     local start end status=0
     start="$(now)"
-    "$@" >/dev/null 2>&1 </dev/null || status=$?
+    "$@" >"${time_output:-/dev/null}" 2>&1 </dev/null || status=$?
     end="$(now)"
     if ((status > max_status)); then
         echo "bench/${0##*/}: '$*' failed with status $status" >&2

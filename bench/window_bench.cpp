@@ -8,15 +8,22 @@
 // the labels' texts, the pump and the painting, by running the loop again with the window's own
 // labels and the pump, each part on its own.
 //
-// With --drop-caches the page cache is dropped before every run of the window and of the bare
-// loop (root on Linux only): a first run over a library, on a cold cache.
+// With --exact it times the window's exact total instead: from the trigger of its action (as
+// Ctrl+Shift+E does) until the box it opens says the run is over, pumping events meanwhile, as
+// the worker thread hands the files' results back to the box.
 //
-// Usage: quaverly-window-bench [--runs N] [--breakdown] [--drop-caches] FOLDER
+// With --drop-caches the page cache is dropped before every run (root on Linux only): a first
+// run over a library, on a cold cache. The folder was listed before, when the window started in
+// it: what is timed is the run itself.
+//
+// Usage: quaverly-window-bench [--runs N] [--breakdown | --exact] [--drop-caches] FOLDER
 // Prints human-readable lines, then one line "RESULT files=... window_seconds=...
-// loop_seconds=..." with the best time of each.
+// loop_seconds=..." with the best time of each; with --exact "RESULT files=...
+// exact_seconds=... exact_milliseconds=... measured_files=...", the total the box shows.
 
 #include "DropCaches.h"
 #include "EventPump.h"
+#include "ExactTotalBox.h"
 #include "FileListBox.h"
 #include "FolderListing.h"
 #include "FolderTotals.h"
@@ -25,10 +32,16 @@
 #include "clsMP3time.h"
 #include "frmDovoz.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
@@ -46,9 +59,15 @@ double SecondsSince(Clock::time_point start) {
 }
 
 int Usage() {
-    std::fputs("usage: quaverly-window-bench [--runs N] [--breakdown] [--drop-caches] FOLDER\n",
+    std::fputs("usage: quaverly-window-bench [--runs N] [--breakdown | --exact] [--drop-caches] "
+               "FOLDER\n",
                stderr);
     return 2;
+}
+
+int Fail(const char* why) {
+    std::fprintf(stderr, "quaverly-window-bench: %s\n", why);
+    return 1;
 }
 
 // The totals loop without the window: what the run costs when nothing is shown or pumped.
@@ -103,6 +122,78 @@ double TimeVariant(const Variant& variant, QWidget& window, const quaverly::File
     return seconds;
 }
 
+// Pumps events until the box's run is over, polling it every 2 ms: the run ends with an event
+// from the worker's future, which no fixed wait could match. False when the box went away first.
+bool WaitUntilFinished(QPointer<quaverly::ExactTotalBox> box) {
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (box.isNull() || !box->running()) {
+            loop.quit();
+        }
+    });
+    poll.start();
+    loop.exec();
+    return !box.isNull();
+}
+
+// The box's total line: "Exact total: 4:00.013 (240013 ms) over 1 of 1 files".
+struct ShownTotal {
+    long long milliseconds = -1;
+    long long measured = -1;
+};
+ShownTotal ReadTotal(const quaverly::ExactTotalBox& box) {
+    const auto* line = box.findChild<QLabel*>(QStringLiteral("total"));
+    static const QRegularExpression figures(QStringLiteral("\\((\\d+) ms\\) over (\\d+) of"));
+    const QRegularExpressionMatch match = figures.match(line != nullptr ? line->text() : QString());
+    if (!match.hasMatch()) {
+        return {};
+    }
+    return {match.captured(1).toLongLong(), match.captured(2).toLongLong()};
+}
+
+// The window's exact total over its folder, one warm-up run and then `runs` timed ones.
+int TimeExactTotal(QWidget& window, int files, int runs, bool cold) {
+    auto* action = window.findChild<QAction*>(QStringLiteral("exactTotalAction"));
+    if (action == nullptr) {
+        return Fail("the window lacks its exact total");
+    }
+    double best = std::numeric_limits<double>::infinity();
+    ShownTotal total;
+    for (int run = 0; run <= runs; ++run) {
+        if (cold && !DropCaches()) {
+            return Fail("cannot drop the page cache");
+        }
+        const auto start = Clock::now();
+        action->trigger();
+        QPointer box =
+            window.findChild<quaverly::ExactTotalBox*>(QStringLiteral("exactTotalMessage"));
+        if (box.isNull()) {
+            return Fail("the exact total opened no box");
+        }
+        if (!WaitUntilFinished(box)) {
+            return Fail("the exact total's box closed before the run ended");
+        }
+        const double seconds = SecondsSince(start);
+        total = ReadTotal(*box);
+        // The next run opens a box of its own, which must be the only one to find.
+        delete box;
+        if (run > 0) {
+            best = std::min(best, seconds);
+        }
+    }
+    if (total.milliseconds < 0) {
+        return Fail("the exact total's box shows no total");
+    }
+    std::printf("Window's exact total over %d files (best of %d): %.4f s, %.0f files/s\n", files,
+                runs, best, files / best);
+    std::printf("  total: %lld ms over %lld files measured\n", total.milliseconds, total.measured);
+    std::printf("RESULT files=%d exact_seconds=%.6f exact_milliseconds=%lld measured_files=%lld\n",
+                files, best, total.milliseconds, total.measured);
+    return 0;
+}
+
 bool WaitUntilExposed(QWidget& window) {
     QElapsedTimer waited;
     waited.start();
@@ -120,6 +211,7 @@ bool WaitUntilExposed(QWidget& window) {
 int main(int argc, char** argv) {
     int runs = 5;
     bool breakdown = false;
+    bool exact = false;
     bool cold = false;
     std::string folder;
     for (int i = 1; i < argc; ++i) {
@@ -128,6 +220,8 @@ int main(int argc, char** argv) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (argument == "--breakdown") {
             breakdown = true;
+        } else if (argument == "--exact") {
+            exact = true;
         } else if (argument == "--drop-caches") {
             cold = true;
         } else if (folder.empty() && !argument.empty() && argument.front() != '-') {
@@ -136,7 +230,7 @@ int main(int argc, char** argv) {
             return Usage();
         }
     }
-    if (folder.empty()) {
+    if (folder.empty() || (breakdown && exact)) {
         return Usage();
     }
     std::error_code error;
@@ -159,6 +253,13 @@ int main(int argc, char** argv) {
     if (!WaitUntilExposed(*window)) {
         std::fputs("quaverly-window-bench: the window was never shown\n", stderr);
         return 1;
+    }
+    if (exact) {
+        auto* list = window->findChild<quaverly::FileListBox*>(QStringLiteral("File1"));
+        const int status = list == nullptr ? Fail("the window lacks its file list")
+                                           : TimeExactTotal(*window, list->ListCount(), runs, cold);
+        window->close();
+        return status;
     }
     auto* button = window->findChild<QPushButton*>(QStringLiteral("cmdAddTimes"));
     auto* list = window->findChild<quaverly::FileListBox*>(QStringLiteral("File1"));
