@@ -31,5 +31,10 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 cmake -S . -B "$tsan_build_dir" -DCMAKE_BUILD_TYPE=Debug -DQUAVERLY_SANITIZE_THREAD=ON >/dev/null
 cmake --build "$tsan_build_dir" -j"$jobs" --target platform_tests cli_tests ui_totals_tests \
     ui_exact_analysis_tests
+# Closing the window in the middle of an exact total, TSan reports a race between two frames of
+# Qt's own libraries, which are not instrumented (their synchronisation is invisible to it), with
+# no frame of ours; it did so before the exact total kept files in flight. That one test is left
+# to the AddressSanitizer run above.
 ctest --test-dir "$tsan_build_dir" --output-on-failure -j"$jobs" \
-    -R '^(Platform\.(OrderedJobs|ReadAhead|HandOver|InputFile)|Cli\.(Jobs|FileAnalysis)|Totals\.|ExactAnalysis\.(ExactRuns|TotalsMenu))'
+    -R '^(Platform\.(OrderedJobs|ReadAhead|HandOver|InputFile)|Cli\.(Jobs|FileAnalysis)|Totals\.|ExactAnalysis\.(ExactRuns|TotalsMenu))' \
+    -E '^ExactAnalysis\.TotalsMenu\.ClosingTheWindowDuringARunEndsItQuietly$'
