@@ -30,21 +30,10 @@ source "$(dirname "$0")/common.sh"
 estimate_flags=(--totals --estimate)
 exact_flags=(--totals)
 
-drop_caches() {
-    sync && { echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null
-}
-if ! drop_caches; then
-    echo "bench/cold_run.sh: the page cache cannot be dropped here (it takes root on Linux);"
-    echo "the cold-cache measurements are skipped."
-    exit 0
-fi
+require_dropping_caches
 
 parent="${1:-${TMPDIR:-/tmp}}"
-if [[ "$(stat -f -c %T "$parent")" == tmpfs ]]; then
-    echo "bench/cold_run.sh: $parent is in memory (tmpfs), where nothing comes from a disk;" >&2
-    echo "give a folder on a disk as PARENT." >&2
-    exit 1
-fi
+require_disk_folder "$parent"
 
 build_targets quaverly-make-corpus quaverly-cold-floor quaverly-window-bench quaverly-report
 
@@ -55,16 +44,6 @@ mkdir "$empty"
 make_corpus "$corpus" "$count"
 files="$(find "$corpus" -maxdepth 1 -type f -iname '*.mp3' | wc -l)"
 echo
-
-# The best wall time of each measurement, in seconds, by its name.
-declare -A best
-
-# Keeps the time $2 as the best of measurement $1 when it is.
-keep_best() {
-    if [[ -z "${best[$1]:-}" ]] || is_less "$2" "${best[$1]}"; then
-        best[$1]="$2"
-    fi
-}
 
 # Times a command whose last argument is the corpus once, on a cold cache, as measurement $1.
 # Before the timed run the same command runs on the empty folder: that loads the program and its

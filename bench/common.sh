@@ -54,6 +54,16 @@ time_once() {
 # True when the time $1 is shorter than the time $2.
 is_less() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
+# The best wall time of each measurement, in seconds, by its name (keep_best).
+declare -A best
+
+# Keeps the time $2 as the best of measurement $1 when it is.
+keep_best() {
+    if [[ -z "${best[$1]:-}" ]] || is_less "$2" "${best[$1]}"; then
+        best[$1]="$2"
+    fi
+}
+
 # Runs a command once to warm up, then $runs times, and prints its best wall time in seconds.
 best_time() {
     local best="" seconds
@@ -90,5 +100,28 @@ warn_if_busy() {
         echo "Note: load average $load on $(cores) cores before timing; other work competes and the"
         echo "figures below scatter. Run again on an idle machine for figures to compare."
         echo
+    fi
+}
+
+# Drops the page cache (root on Linux); false where it cannot be dropped.
+drop_caches() {
+    sync && { echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null
+}
+
+# Ends the script, successfully, where the page cache cannot be dropped: it measures nothing then.
+require_dropping_caches() {
+    if ! drop_caches; then
+        echo "bench/${0##*/}: the page cache cannot be dropped here (it takes root on Linux);"
+        echo "the cold-cache measurements are skipped."
+        exit 0
+    fi
+}
+
+# Ends the script with a failure when the folder $1 is in memory, where no read is cold.
+require_disk_folder() {
+    if [[ "$(stat -f -c %T "$1")" == tmpfs ]]; then
+        echo "bench/${0##*/}: $1 is in memory (tmpfs), where nothing comes from a disk;" >&2
+        echo "give a folder on a disk as PARENT." >&2
+        exit 1
     fi
 }

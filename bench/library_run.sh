@@ -38,21 +38,10 @@ source "$(dirname "$0")/common.sh"
 # Every file of the library is a good one: any status but 0 is a failure.
 max_status=0
 
-drop_caches() {
-    sync && { echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null
-}
-if ! drop_caches; then
-    echo "bench/library_run.sh: the page cache cannot be dropped here (it takes root on Linux);"
-    echo "the cold-cache measurements are skipped."
-    exit 0
-fi
+require_dropping_caches
 
 parent="${1:-${TMPDIR:-/tmp}}"
-if [[ "$(stat -f -c %T "$parent")" == tmpfs ]]; then
-    echo "bench/library_run.sh: $parent is in memory (tmpfs), where nothing comes from a disk;" >&2
-    echo "give a folder on a disk as PARENT." >&2
-    exit 1
-fi
+require_disk_folder "$parent"
 
 build_targets quaverly-make-library quaverly-cold-floor quaverly-window-bench quaverly-report
 
@@ -78,15 +67,7 @@ check_window() {
     grep -q "^RESULT files=$files .* exact_milliseconds=$milliseconds measured_files=$files$" "$1"
 }
 
-# The best wall time of each measurement, in seconds, by its name; warm ones end in "_warm".
-declare -A best
-
-# Keeps the time $2 as the best of measurement $1 when it is.
-keep_best() {
-    if [[ -z "${best[$1]:-}" ]] || is_less "$2" "${best[$1]}"; then
-        best[$1]="$2"
-    fi
-}
+# Warm measurements end in "_warm" (see keep_best).
 
 output="$work/output"
 # Fails the script unless check $1 accepts the last run's output, which it then shows.

@@ -6,19 +6,18 @@
 // shorter than the head. Only the head holds real bytes: the rest of a file is a hole, since the
 // analysis reads the first 4096 bytes and the length only.
 
+#include "Generating.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -28,30 +27,6 @@ constexpr std::uint64_t kSeed = 0x5175617665726c79ULL;
 constexpr std::int64_t kLargestSize = 384 * 1024;
 // One file in this many is shorter than the head.
 constexpr std::uint32_t kShortEvery = 500;
-
-// SplitMix64: tiny and fully specified, unlike the standard distributions, whose output may
-// differ between standard libraries.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-
-    // A whole number from low to high, both included; the slight modulo bias does not matter here.
-    std::uint32_t between(std::uint32_t low, std::uint32_t high) {
-        return low + static_cast<std::uint32_t>(next() % (std::uint64_t{high} - low + 1));
-    }
-
-    bool coin() { return (next() & 1) != 0; }
-
-private:
-    std::uint64_t state_;
-};
 
 enum class Kind { HeaderAtStart, TagThenHeader, NoHeader };
 
@@ -86,16 +61,7 @@ std::size_t WriteTag(Random& random, std::uint32_t index, Head& head) {
     const std::size_t length = random.between(100, 900);
     std::fill_n(head.begin(), length, std::uint8_t{0});
     const std::size_t body = length - 10;
-    const std::array<std::uint8_t, 10> tagHeader{'I',
-                                                 'D',
-                                                 '3',
-                                                 3,
-                                                 0,
-                                                 0,
-                                                 static_cast<std::uint8_t>(body >> 21 & 0x7F),
-                                                 static_cast<std::uint8_t>(body >> 14 & 0x7F),
-                                                 static_cast<std::uint8_t>(body >> 7 & 0x7F),
-                                                 static_cast<std::uint8_t>(body & 0x7F)};
+    const std::array<std::uint8_t, 10> tagHeader = Id3v2Header(body);
     std::copy(tagHeader.begin(), tagHeader.end(), head.begin());
     const std::string title = "TIT2 Generated track " + std::to_string(index) +
                               " / TPE1 Quaverly bench / TALB Synthetic sounds? No_sound.";
@@ -116,21 +82,6 @@ void FillWithoutSync(Random& random, Head& head) {
     }
 }
 
-bool WriteAll(int descriptor, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 bool MakeFile(const std::string& path, const Head& head, std::int64_t size) {
     const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0) {
@@ -146,42 +97,17 @@ bool MakeFile(const std::string& path, const Head& head, std::int64_t size) {
 constexpr const char* kUsage = "usage: quaverly-make-corpus FOLDER [COUNT]\n"
                                "Writes COUNT (default 10000) generated *.mp3 files into FOLDER.\n";
 
-int Usage() {
-    std::fputs(kUsage, stderr);
-    return 2;
-}
-
-bool IsOption(std::string_view argument) {
-    return argument.size() > 1 && argument.front() == '-';
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        std::fputs(kUsage, stdout);
-        return 0;
+    int status = 0;
+    const auto wanted =
+        ReadFolderAndCount(argc, argv, "quaverly-make-corpus", kUsage, 10000, status);
+    if (!wanted) {
+        return status;
     }
-    // An option is never taken for a folder to fill; a folder named so is given as ./-name.
-    if (argc < 2 || argc > 3 || IsOption(argv[1])) {
-        return Usage();
-    }
-    const std::string folder = argv[1];
-    std::uint32_t count = 10000;
-    if (argc == 3) {
-        const std::string_view text = argv[2];
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-        if (error != std::errc{} || end != text.data() + text.size() || count == 0) {
-            return Usage();
-        }
-    }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        std::fprintf(stderr, "quaverly-make-corpus: cannot make %s: %s\n", folder.c_str(),
-                     error.message().c_str());
-        return 1;
-    }
+    const std::string& folder = wanted->folder;
+    const std::uint32_t count = wanted->count;
 
     Random random(kSeed);
     std::array<std::uint32_t, 3> kinds{};

@@ -12,19 +12,18 @@
 // Prints a line about the library, then "RESULT files=... bytes=... milliseconds=...", where
 // milliseconds is the exact total the library must give.
 
+#include "Generating.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <charconv>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -50,22 +49,6 @@ constexpr std::uint8_t kConstantIndex = 9;
 // The variable songs' mix: 112 to 256 kbit/s, about 162 on average, so that the library holds
 // about 1.3 GB.
 constexpr std::array<std::uint8_t, 7> kVariableIndices{8, 9, 9, 10, 10, 11, 13};
-
-// SplitMix64: tiny and fully specified, unlike the standard distributions.
-class Random {
-public:
-    explicit Random(std::uint64_t seed) : state_(seed) {}
-
-    std::uint64_t next() {
-        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-
-private:
-    std::uint64_t state_;
-};
 
 struct Frame {
     std::uint8_t bitRateIndex;
@@ -123,16 +106,7 @@ void AppendId3v2(std::vector<std::uint8_t>& bytes, std::uint32_t song, std::uint
     const std::size_t start = bytes.size();
     bytes.resize(start + kId3v2Size, 0);
     const std::size_t body = kId3v2Size - 10;
-    const std::array<std::uint8_t, 10> header{'I',
-                                              'D',
-                                              '3',
-                                              3,
-                                              0,
-                                              0,
-                                              static_cast<std::uint8_t>(body >> 21 & 0x7F),
-                                              static_cast<std::uint8_t>(body >> 14 & 0x7F),
-                                              static_cast<std::uint8_t>(body >> 7 & 0x7F),
-                                              static_cast<std::uint8_t>(body & 0x7F)};
+    const std::array<std::uint8_t, 10> header = Id3v2Header(body);
     std::copy(header.begin(), header.end(), bytes.begin() + static_cast<std::ptrdiff_t>(start));
     std::size_t at = start + header.size();
     const auto frame = [&](std::string_view id, const std::string& text) {
@@ -225,20 +199,7 @@ bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) 
     if (descriptor < 0) {
         return false;
     }
-    const std::uint8_t* data = bytes.data();
-    std::size_t size = bytes.size();
-    bool ok = true;
-    while (ok && size > 0) {
-        const ssize_t written = ::write(descriptor, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = written > 0;
-        if (ok) {
-            data += written;
-            size -= static_cast<std::size_t>(written);
-        }
-    }
+    const bool ok = WriteAll(descriptor, bytes.data(), bytes.size());
     return ::close(descriptor) == 0 && ok;
 }
 
@@ -254,42 +215,17 @@ constexpr const char* kUsage =
     "bit rate with an Info frame, odd ones of a variable bit rate with a Xing frame, each behind\n"
     "its own ID3v2 tag.\n";
 
-int Usage() {
-    std::fputs(kUsage, stderr);
-    return 2;
-}
-
-bool IsOption(std::string_view argument) {
-    return argument.size() > 1 && argument.front() == '-';
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
-        std::fputs(kUsage, stdout);
-        return 0;
+    int status = 0;
+    const auto wanted =
+        ReadFolderAndCount(argc, argv, "quaverly-make-library", kUsage, 300, status);
+    if (!wanted) {
+        return status;
     }
-    // An option is never taken for a folder to fill; a folder named so is given as ./-name.
-    if (argc < 2 || argc > 3 || IsOption(argv[1])) {
-        return Usage();
-    }
-    const std::string folder = argv[1];
-    std::uint32_t count = 300;
-    if (argc == 3) {
-        const std::string_view text = argv[2];
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-        if (error != std::errc{} || end != text.data() + text.size() || count == 0) {
-            return Usage();
-        }
-    }
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        std::fprintf(stderr, "quaverly-make-library: cannot make %s: %s\n", folder.c_str(),
-                     error.message().c_str());
-        return 1;
-    }
+    const std::string& folder = wanted->folder;
+    const std::uint32_t count = wanted->count;
 
     std::int64_t bytes = 0;
     for (std::uint32_t song = 1; song <= count; ++song) {

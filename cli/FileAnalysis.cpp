@@ -6,6 +6,10 @@
 
 namespace quaverly::cli {
 
+// The head the analyser reads is kept for both analyses: the exact one must find its first read
+// in it, or it would ask the file for the same bytes again.
+static_assert(ExactAnalysis::kFirstReadSize <= clsMP3time::kHeadSize);
+
 void AnalyseFile(const std::string& name, bool exact, FileAnalysis& slot) {
     slot.analyser.FileName(name);
     slot.exact.reset();

@@ -37,12 +37,17 @@ Stream& Id3v1(Stream& s) {
     return s.bytes(Text("TAG")).zeros(125);
 }
 
+struct Asked {
+    std::uint64_t requests;
+    std::uint64_t bytes;
+};
+
 struct RequestsCase {
     const char* name;
     std::function<Stream()> build;
     std::int64_t frames;
-    std::uint64_t requests;
-    std::uint64_t bytes;
+    Asked justOpened;
+    Asked startKept; // after the analyser's head was kept
 };
 
 void PrintTo(const RequestsCase& row, std::ostream* out) {
@@ -60,7 +65,9 @@ const RequestsCase kRequestsCases[] = {
          s.id3v2(502);
          return Id3v1(CbrWithInfo(s));
      },
-     200, 2, 2 * kFirstRead},
+     200,
+     {2, 2 * kFirstRead},
+     {2, 2 * kFirstRead}},
     {"VbrWithXingBehindAnId3v2Tag",
      [] {
          Stream s;
@@ -69,7 +76,9 @@ const RequestsCase kRequestsCases[] = {
          s.bytes(vbr.data());
          return Id3v1(s);
      },
-     40, 2, 2 * kFirstRead},
+     40,
+     {2, 2 * kFirstRead},
+     {2, 2 * kFirstRead}},
     // A tag larger than the first read (a cover picture, say): the audio is read where the tag
     // ends, by the next, larger read.
     {"Id3v2TagLargerThanTheFirstRead",
@@ -78,7 +87,9 @@ const RequestsCase kRequestsCases[] = {
          s.id3v2(100000);
          return Id3v1(CbrWithInfo(s));
      },
-     200, 3, 2 * kFirstRead + 2 * kFirstRead},
+     200,
+     {3, 4 * kFirstRead},
+     {3, 4 * kFirstRead}},
     // An APE tag larger than the first read of the end: what ends before it, by the next one.
     {"ApeTagLargerThanTheFirstReadOfTheEnd",
      [] {
@@ -87,13 +98,26 @@ const RequestsCase kRequestsCases[] = {
          s.bytes(ApeBlock(10032, kApeFooterAfterAHeader));
          return Id3v1(s);
      },
-     200, 3, 2 * kFirstRead + 2 * kFirstRead},
+     200,
+     {3, 4 * kFirstRead},
+     {3, 4 * kFirstRead}},
+    // A file smaller than the first read is read once at each end, and no further than it goes;
+    // with its start kept it is all in memory already.
+    {"FileSmallerThanTheFirstRead",
+     [] {
+         Stream s;
+         s.frame(kL3At128k, 417, {{36, XingTag("Info", 2, 3 * 417, "24 03 E8")}});
+         return s.frames(kL3At128k, 417, 2);
+     },
+     2,
+     {2, 2 * 3 * 417},
+     {1, 3 * 417}},
 };
 
 class Requests : public ::testing::TestWithParam<RequestsCase> {};
 
-// The same requests whether the file was just opened or its start was kept for the analyser's
-// head: the first read of the exact analysis is inside that head.
+// Just opened, or with the analyser's head kept first: the first read of the exact analysis is
+// inside that head, so keeping it costs the analysis no further request.
 TEST_P(Requests, AreTheFewTheAnswerNeeds) {
     const RequestsCase& row = GetParam();
     const TempFolder folder;
@@ -112,39 +136,15 @@ TEST_P(Requests, AreTheFewTheAnswerNeeds) {
         ASSERT_EQ(result.outcome, ExactOutcome::Measured);
         EXPECT_EQ(result.frames, row.frames);
         EXPECT_NE(result.source, FrameCountSource::EveryFrame) << "counted by its tag frame";
-        EXPECT_EQ(file.reads().requests, row.requests);
-        EXPECT_EQ(file.reads().bytes, row.bytes);
+        const Asked& asked = startKept ? row.startKept : row.justOpened;
+        EXPECT_EQ(file.reads().requests, asked.requests);
+        EXPECT_EQ(file.reads().bytes, asked.bytes);
         EXPECT_TRUE(file.length().has_value()) << "the file stays open for the next reader";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(TaggedFiles, Requests, ::testing::ValuesIn(kRequestsCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// A file smaller than the first read is read once at each end, and no further than it goes; with
-// its start kept it is all in memory already.
-TEST(Requests, OfAFileSmallerThanTheFirstReadAskNoFurtherThanItGoes) {
-    const TempFolder folder;
-    const std::string path = folder / "small.mp3";
-    Stream s;
-    s.frame(kL3At128k, 417, {{36, XingTag("Info", 2, 3 * 417, "24 03 E8")}});
-    s.frames(kL3At128k, 417, 2).write(path);
-    for (const bool startKept : {false, true}) {
-        SCOPED_TRACE(startKept ? "start kept" : "just opened");
-        InputFile file;
-        ASSERT_TRUE(file.open(path));
-        if (startKept) {
-            file.keepStart(4096);
-        }
-
-        const ExactResult result = ExactAnalysis().analyse(file);
-
-        ASSERT_EQ(result.outcome, ExactOutcome::Measured);
-        EXPECT_EQ(result.frames, 2);
-        EXPECT_EQ(file.reads().requests, startKept ? 1U : 2U);
-        EXPECT_EQ(file.reads().bytes, (startKept ? 1U : 2U) * 3 * 417);
-    }
-}
 
 // A file without a tag frame is walked frame by frame: every byte is read about once, in reads
 // that soon grow to whole blocks.
