@@ -36,12 +36,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyleFactory>
-#include <QTimer>
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
@@ -122,20 +122,20 @@ double TimeVariant(const Variant& variant, QWidget& window, const quaverly::File
     return seconds;
 }
 
-// Pumps events until the box's run is over, polling it every 2 ms: the run ends with an event
-// from the worker's future, which no fixed wait could match. False when the box went away first.
+// Pumps events until the box's run is over: the run's watcher tells its end to the box first,
+// which connected to it first, and then to this loop. False when the box went away first.
 bool WaitUntilFinished(QPointer<quaverly::ExactTotalBox> box) {
+    auto* run = box->findChild<QFutureWatcherBase*>();
+    if (run == nullptr) {
+        return false;
+    }
     QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(2);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (box.isNull() || !box->running()) {
-            loop.quit();
-        }
-    });
-    poll.start();
-    loop.exec();
-    return !box.isNull();
+    QObject::connect(run, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
+    if (box->running()) {
+        loop.exec();
+    }
+    return !box.isNull() && !box->running();
 }
 
 // The box's total line: "Exact total: 4:00.013 (240013 ms) over 1 of 1 files".
