@@ -45,14 +45,12 @@ make_corpus "$corpus" "$count"
 files="$(find "$corpus" -maxdepth 1 -type f -iname '*.mp3' | wc -l)"
 echo
 
-# Times a command whose last argument is the corpus once, on a cold cache, as measurement $1.
-# Before the timed run the same command runs on the empty folder: that loads the program and its
-# libraries again, and reads no file of the corpus.
+# Times a command whose last argument is the corpus once, on a cold cache (start_cold), as
+# measurement $1.
 measure() {
     local name="$1" seconds
     shift
-    drop_caches
-    "${@:1:$#-1}" "$empty" >/dev/null 2>&1 </dev/null || true
+    start_cold "$@"
     seconds="$(time_once "$@")"
     keep_best "$name" "$seconds"
 }

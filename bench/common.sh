@@ -108,6 +108,14 @@ drop_caches() {
     sync && { echo 3 >/proc/sys/vm/drop_caches; } 2>/dev/null
 }
 
+# Drops the page cache, then starts the command given once on the folder $empty instead of its
+# last argument: that loads the program and its libraries again and reads none of the files, so
+# that the timed run after it is cold for the files but not for the program.
+start_cold() {
+    drop_caches
+    "${@:1:$#-1}" "$empty" >/dev/null 2>&1 </dev/null || true
+}
+
 # Ends the script, successfully, where the page cache cannot be dropped: it measures nothing then.
 require_dropping_caches() {
     if ! drop_caches; then

@@ -80,13 +80,11 @@ check_output() {
 }
 
 # Times a command whose last argument is the library as measurement $1, checked by $2: once on a
-# cold cache, after the same command on the empty folder has loaded the program and its libraries
-# again, then once warm.
+# cold cache (start_cold), then once warm.
 measure() {
     local name="$1" check="$2" seconds
     shift 2
-    drop_caches
-    "${@:1:$#-1}" "$empty" >/dev/null 2>&1 </dev/null || true
+    start_cold "$@"
     seconds="$(time_output="$output" time_once "$@")"
     check_output "$check"
     keep_best "$name" "$seconds"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FilesInFlight.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -9,9 +11,8 @@ namespace quaverly::cli {
 
 enum class OutputFormat { Text, Json, Csv };
 
-// Files analysed at once. The threads wait on the storage, not on the processor: a disk or a
-// share answers several requests in flight faster than one after the other, whatever the cores.
-constexpr std::size_t kDefaultJobs = 16;
+// Files analysed at once when --jobs does not say.
+constexpr std::size_t kDefaultJobs = kFilesInFlight;
 constexpr std::size_t kMostJobs = 64;
 
 struct Options {

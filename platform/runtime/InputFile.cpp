@@ -87,14 +87,10 @@ std::optional<std::int64_t> InputFile::length() const {
     return length_;
 }
 
-system::OpenedFile InputFile::release() {
-    start_.clear();
-    return {std::exchange(handle_, system::kNoFile), length_};
-}
-
 OpenedAhead InputFile::handOver() {
-    std::vector<std::uint8_t> start = std::move(start_);
-    return {release(), std::move(start)};
+    OpenedAhead ahead({std::exchange(handle_, system::kNoFile), length_}, std::move(start_));
+    start_.clear(); // a moved-from vector is only valid, not empty
+    return ahead;
 }
 
 void InputFile::close() {

@@ -46,9 +46,6 @@ public:
 
     void close();
 
-    // Gives up the open file, which the caller then closes; this is left closed.
-    [[nodiscard]] system::OpenedFile release();
-
     // Gives up the open file with the bytes kept of its start, for a HandOver: the next reader
     // reads the file as this one left it. This is left closed.
     [[nodiscard]] OpenedAhead handOver();

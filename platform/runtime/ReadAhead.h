@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FilesInFlight.h"
 #include "HandOver.h"
 
 #include <condition_variable>
@@ -23,7 +24,7 @@ namespace quaverly {
 class ReadAhead {
 public:
     static constexpr std::size_t kDistance = 64;
-    static constexpr std::size_t kThreads = 16;
+    static constexpr std::size_t kThreads = kFilesInFlight;
     static constexpr std::size_t kHeadSize = 4096;
 
     // What is done with each file ahead, on one of the threads: the file opened for the run, or
