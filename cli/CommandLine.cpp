@@ -13,10 +13,11 @@ namespace {
 constexpr const char* kExitStatuses =
     "\nExit status:\n"
     "  0  every file was analysed (with --estimate: every report's verdict was True)\n"
-    "  1  a file or folder could not be analysed; standard error says which and why\n"
+    "  1  a file or folder could not be analysed (with --check: checked); standard error says\n"
+    "     which and why\n"
     "  2  a usage error, or the list of --files-from cannot be read\n"
     "  3  the output cannot be written\n"
-    "  4  with --check: every file was analysed, and some have problems\n";
+    "  4  with --check: every file was checked, and some have problems\n";
 
 // Latin-1 maps every byte to one character and back, so paths keep their bytes through the
 // parser; options are ASCII and parse as they are.
@@ -80,9 +81,16 @@ struct OptionSet {
                        "report's verdict.")};
     QCommandLineOption check{
         QStringLiteral("check"),
-        QStringLiteral("Print only the files that have problems (truncated, junk, a wrong frame "
-                       "count...), one line each with their codes, and how many there are. The "
-                       "exit status says whether any has: 4 (see the manual page for the codes).")};
+        QStringLiteral("Read every file whole, walk and check every frame, and print only the "
+                       "files that have problems (truncated, junk, damaged audio, a wrong frame "
+                       "count...), one line each with their codes, then how many there are. The "
+                       "exit status says whether any has: 4, or 1 when a file could not be "
+                       "checked (see the manual page for the codes).")};
+    QCommandLineOption thorough{
+        QStringLiteral("thorough"),
+        QStringLiteral("Also decode the Huffman code words of every Layer III granule (no "
+                       "dequantisation, no synthesis): finds damaged audio in files without a "
+                       "LAME tag. Reads every file whole.")};
     QCommandLineOption filesFrom{
         QStringLiteral("files-from"),
         QStringLiteral("Also read paths from FILE, one per line (- for standard input), each "
@@ -107,8 +115,8 @@ struct OptionSet {
         parser.setApplicationDescription(
             QStringLiteral("Reports the MPEG audio facts of files, or the total play time and "
                            "size of folders. A folder stands for its *.mp3 files."));
-        parser.addOptions(
-            {json, csv, totals, recursive, exact, estimate, check, jobs, filesFrom, nullSeparated});
+        parser.addOptions({json, csv, totals, recursive, exact, estimate, check, thorough, jobs,
+                           filesFrom, nullSeparated});
         help = parser.addHelpOption();
         version = parser.addVersionOption();
         parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("A file or a folder."),
@@ -150,6 +158,9 @@ std::optional<std::string> Conflict(const QCommandLineParser& parser, const Opti
     if (parser.isSet(set.exact) && parser.isSet(set.estimate)) {
         return "--exact and --estimate cannot be given together";
     }
+    if (parser.isSet(set.thorough) && parser.isSet(set.estimate)) {
+        return "--thorough and --estimate cannot be given together";
+    }
     for (const auto& [other, name] :
          {std::pair{&set.json, "--json"}, std::pair{&set.csv, "--csv"},
           std::pair{&set.totals, "--totals"}, std::pair{&set.estimate, "--estimate"}}) {
@@ -184,6 +195,7 @@ ParseResult RunOptions(const QCommandLineParser& parser, const OptionSet& set) {
     options.recursive = parser.isSet(set.recursive);
     options.exact = !parser.isSet(set.estimate);
     options.check = parser.isSet(set.check);
+    options.thorough = parser.isSet(set.thorough);
     options.nullSeparated = parser.isSet(set.nullSeparated);
     if (parser.isSet(set.jobs)) {
         const std::optional<std::size_t> count = JobCount(parser.value(set.jobs));

@@ -21,6 +21,7 @@ struct Options {
     bool recursive = false;
     bool exact = true;                    // the standards-exact analysis; off with --estimate
     bool check = false;                   // only the files with problems, and their codes
+    bool thorough = false;                // also decode every Layer III granule's code words
     std::optional<std::string> filesFrom; // a file of paths, "-" for standard input
     bool nullSeparated = false;           // the paths of filesFrom end in NUL, not a line end
     std::size_t jobs = kDefaultJobs;      // files analysed at once

@@ -42,6 +42,9 @@ FailureReason DiagnoseFailure(const std::string& path, const clsMP3time& analyse
     if (auto reason = FromWhatWasRead(analyser, exact)) {
         return std::move(*reason);
     }
+    if (exact && !exact->readError.empty()) {
+        return NotReadable(exact->readError); // opened, then a read failed in its middle
+    }
     std::error_code error;
     const std::filesystem::path native = PathOfName(path);
     const auto status = std::filesystem::status(native, error);

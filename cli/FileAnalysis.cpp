@@ -10,7 +10,8 @@ namespace quaverly::cli {
 // in it, or it would ask the file for the same bytes again.
 static_assert(ExactAnalysis::kFirstReadSize <= clsMP3time::kHeadSize);
 
-void AnalyseFile(const std::string& name, bool exact, FileAnalysis& slot) {
+void AnalyseFile(const std::string& name, const std::optional<ExactOptions>& exact,
+                 FileAnalysis& slot) {
     slot.analyser.FileName(name);
     slot.exact.reset();
     slot.firstFrame.reset();
@@ -23,7 +24,7 @@ void AnalyseFile(const std::string& name, bool exact, FileAnalysis& slot) {
     }
     if (exact) {
         thread_local ExactAnalysis analysis; // keeps its buffers for the next file
-        slot.exact = opened ? analysis.analyse(file) : ExactResult{};
+        slot.exact = opened ? analysis.analyse(file, *exact) : ExactResult{};
         if (slot.exact->outcome == ExactOutcome::Measured) {
             slot.firstFrame = ReadFirstFrame(slot.exact->firstFrameHeader, *slot.exact);
         }

@@ -26,8 +26,9 @@ struct FileAnalysis {
 };
 
 // Analyses the named file into `slot` (its item aside), with the exact analysis when `exact`
-// says so. The file is opened once and its start read once for both analyses: on a slow disk
+// is given. The file is opened once and its start read once for both analyses: on a slow disk
 // or a share each open and each request is a wait.
-void AnalyseFile(const std::string& name, bool exact, FileAnalysis& slot);
+void AnalyseFile(const std::string& name, const std::optional<ExactOptions>& exact,
+                 FileAnalysis& slot);
 
 } // namespace quaverly::cli

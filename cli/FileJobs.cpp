@@ -12,7 +12,7 @@ constexpr std::size_t kUnknownCount = std::numeric_limits<std::size_t>::max();
 
 } // namespace
 
-FileJobs::FileJobs(WorkFeed& feed, bool exact, std::size_t jobs)
+FileJobs::FileJobs(WorkFeed& feed, const std::optional<ExactOptions>& exact, std::size_t jobs)
     : jobs_(kUnknownCount, jobs, jobs * kWaitingResultsPerThread,
             [&feed, exact](std::size_t index, FileAnalysis& slot) {
                 slot.item = feed.take(index);

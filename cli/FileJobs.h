@@ -5,6 +5,7 @@
 #include "WorkFeed.h"
 
 #include <cstddef>
+#include <optional>
 
 namespace quaverly::cli {
 
@@ -14,7 +15,7 @@ namespace quaverly::cli {
 class FileJobs {
 public:
     // `feed` must outlive this object.
-    FileJobs(WorkFeed& feed, bool exact, std::size_t jobs);
+    FileJobs(WorkFeed& feed, const std::optional<ExactOptions>& exact, std::size_t jobs);
 
     // The next item's analysis, valid until the next call; End once the feed has ended.
     [[nodiscard]] const FileAnalysis& next() { return jobs_.next(); }

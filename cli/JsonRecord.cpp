@@ -44,8 +44,6 @@ void InsertName(QJsonObject& record, const std::string& name) {
 }
 
 void InsertFirstFrame(QJsonObject& record, const FirstFrame& first) {
-    record.insert(QStringLiteral("bitRateMode"),
-                  first.constantBitRate ? QStringLiteral("constant") : QStringLiteral("variable"));
     record.insert(QStringLiteral("bitRate"), static_cast<qint64>(first.bitRate));
     record.insert(QStringLiteral("channelMode"), first.channelModeBits);
     record.insert(QStringLiteral("channelModeText"),
@@ -124,6 +122,10 @@ QJsonObject ProblemRecord(const Problem& problem) {
     if (!problem.unit.empty()) {
         record.insert(QStringLiteral("unit"), Text(problem.unit));
     }
+    if (problem.atMilliseconds >= 0) {
+        record.insert(QStringLiteral("atMilliseconds"),
+                      static_cast<qint64>(problem.atMilliseconds));
+    }
     return record;
 }
 
@@ -136,6 +138,9 @@ QJsonObject ExactRecord(const ExactResult& result, const std::optional<FirstFram
         {QStringLiteral("outcome"), QString::fromLatin1(OutcomeKey(result.outcome))},
         {QStringLiteral("problems"), problems},
     };
+    if (result.outcome != ExactOutcome::CannotRead) {
+        record.insert(QStringLiteral("read"), Text(ReadExtentName(result.extent)));
+    }
     if (result.outcome != ExactOutcome::Measured) {
         return record;
     }
@@ -154,6 +159,9 @@ QJsonObject ExactRecord(const ExactResult& result, const std::optional<FirstFram
     record.insert(QStringLiteral("frameBytes"), static_cast<qint64>(result.frameBytes));
     record.insert(QStringLiteral("streams"), result.streams);
     if (first) {
+        record.insert(QStringLiteral("bitRateMode"), result.constantBitRate
+                                                         ? QStringLiteral("constant")
+                                                         : QStringLiteral("variable"));
         InsertFirstFrame(record, *first);
     }
     if (result.gapless) {

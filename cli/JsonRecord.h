@@ -51,6 +51,7 @@ inline constexpr std::string_view kFileColumns[] = {
 };
 inline constexpr std::string_view kExactColumns[] = {
     "outcome",
+    "read",
     "milliseconds",
     "frames",
     "samples",
@@ -81,6 +82,7 @@ inline constexpr std::string_view kExactColumns[] = {
     "gapless.encoderPadding",
     "gapless.samples",
     "gapless.milliseconds",
+    "headMatchesAudio",
     "problems",
 };
 inline constexpr std::string_view kReasonColumns[] = {"code", "text"};

@@ -18,10 +18,22 @@ void PrintJson(std::ostream& out, const QJsonObject& record) {
     out << QJsonDocument(record).toJson(QJsonDocument::Compact).toStdString() << '\n';
 }
 
+// The first 4096 bytes may hold a false sync (inside a picture, say) that the estimate's fields
+// took for the stream: a script can tell, and standard error stays quiet about a file analysed.
+bool HeadMatchesAudio(const clsMP3time& analyser, const ExactResult& exact) {
+    return analyser.Version() == exact.versionBits && analyser.Layer() == exact.layerBits &&
+           analyser.Frequency() == exact.sampleRate;
+}
+
 QJsonObject FileJson(const FileAnalysis& analysis) {
     QJsonObject record = FileRecord(analysis.analyser, analysis.verdict, analysis.fileBytes);
     if (analysis.exact) {
-        record.insert(QStringLiteral("exact"), ExactRecord(*analysis.exact, analysis.firstFrame));
+        QJsonObject exact = ExactRecord(*analysis.exact, analysis.firstFrame);
+        if (analysis.verdict && analysis.exact->outcome == ExactOutcome::Measured) {
+            exact.insert(QStringLiteral("headMatchesAudio"),
+                         HeadMatchesAudio(analysis.analyser, *analysis.exact));
+        }
+        record.insert(QStringLiteral("exact"), exact);
     }
     if (analysis.failure) {
         record.insert(QStringLiteral("reason"), ReasonRecord(*analysis.failure));
@@ -83,7 +95,7 @@ void RecordPrinter::fileText(const FileAnalysis& analysis) {
     if (analysis.exact) {
         out_ << ExactLines(*analysis.exact, separators_);
         if (analysis.exact->outcome != ExactOutcome::CannotRead) {
-            out_ << ProblemLines(analysis.exact->problems);
+            out_ << ProblemLines(analysis.exact->problems, analysis.exact->extent);
         }
     }
     out_ << '\n';
@@ -102,9 +114,17 @@ void RecordPrinter::fileCheck(const FileAnalysis& analysis) {
     out_ << line << '\n';
 }
 
-void RecordPrinter::checkSummary(const ExactTotals& exactTotals) {
-    out_ << exactTotals.filesWithProblems() << " of " << exactTotals.files()
-         << (exactTotals.files() == 1 ? " file has" : " files have") << " problems\n";
+void RecordPrinter::checkSummary(const ExactTotals& exactTotals, std::size_t unchecked,
+                                 std::size_t unread) {
+    const auto checked = exactTotals.files() - static_cast<std::int64_t>(unread);
+    const std::string notChecked = std::to_string(unchecked) + " could not be checked";
+    if (checked == 0 && unchecked > 0) {
+        out_ << unchecked << (unchecked == 1 ? " file" : " files") << " could not be checked\n";
+        return;
+    }
+    out_ << exactTotals.filesWithProblems() << " of " << checked
+         << (checked == 1 ? " file has" : " files have") << " problems"
+         << (unchecked > 0 ? "; " + notChecked : std::string()) << "\n";
 }
 
 void RecordPrinter::totals(const FolderTotals& totals, const ExactTotals& exactTotals,

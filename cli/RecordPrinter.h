@@ -22,7 +22,9 @@ public:
     // file that has problems.
     void file(const FileAnalysis& analysis);
     // With --check, after the last file: how many of the files have problems.
-    void checkSummary(const ExactTotals& exactTotals);
+    // "2 of 1203 files have problems; 1 could not be checked": the files checked, and those
+    // that were not (no file read, no folder listed), never counted as clean.
+    void checkSummary(const ExactTotals& exactTotals, std::size_t unchecked, std::size_t unread);
     // The totals, with --totals; `last` is the analyser of the last file, whose factor the
     // estimate's time text takes, as the window does.
     void totals(const FolderTotals& totals, const ExactTotals& exactTotals, const clsMP3time& last);

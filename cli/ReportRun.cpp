@@ -1,10 +1,8 @@
 #include "ReportRun.h"
 
-#include "ExactText.h"
 #include "ExitStatus.h"
 #include "FileJobs.h"
 #include "FolderTotals.h"
-#include "HeaderBits.h"
 #include "Messages.h"
 #include "PathList.h"
 #include "ProgressLine.h"
@@ -18,26 +16,6 @@ namespace quaverly::cli {
 namespace {
 
 constexpr std::string_view kStandardInput = "-";
-
-std::string StreamText(std::uint8_t versionBits, std::uint8_t layerBits, std::int32_t rate) {
-    return std::string(header::VersionName(versionBits)) + " " +
-           std::string(header::LayerName(layerBits)) + " at " + std::to_string(rate) + " Hz";
-}
-
-// The first 4096 bytes may hold a false sync (inside a picture, say) that the estimate's fields
-// took for the stream.
-void WarnIfTheAnalysesDisagree(Messages& messages, const clsMP3time& analyser,
-                               const ExactResult& exact) {
-    if (analyser.Version() == exact.versionBits && analyser.Layer() == exact.layerBits &&
-        analyser.Frequency() == exact.sampleRate) {
-        return;
-    }
-    messages.about(analyser.FileName(),
-                   "warning: the first 4096 bytes give " +
-                       StreamText(analyser.Version(), analyser.Layer(), analyser.Frequency()) +
-                       ", the audio is " +
-                       StreamText(exact.versionBits, exact.layerBits, exact.sampleRate));
-}
 
 void TellListFailure(Messages& messages, const std::string& source, const std::string& reason) {
     if (source == kStandardInput) {
@@ -53,23 +31,27 @@ struct Tally {
     ExactTotals exactTotals;
     std::size_t files = 0;
     std::size_t failedFiles = 0;
-    bool otherFailure = false; // a folder or a list entry stood for no file it could name
+    std::size_t otherFailures = 0; // folders and list entries that stood for no file to name
     bool listFailed = false;
 };
 
-// One analysed file: its messages and what it adds to the totals. A check prints no estimate,
-// so the estimate's disagreement is not worth a warning there.
+// A check's finding about the file itself, however little audio it holds: no audio, another
+// format, a container. Only a file that could not be read goes unchecked.
+bool CheckedAll(const FileAnalysis& analysis, bool check) {
+    return check && analysis.exact && analysis.exact->outcome != ExactOutcome::CannotRead;
+}
+
+// One analysed file: its message when it failed, and what it adds to the totals. A file
+// analysed gets no message: what it has is in its record.
 void Account(const FileAnalysis& analysis, bool check, Messages& messages, Tally& tally) {
     ++tally.files;
     tally.totals.add(analysis.analyser, analysis.fileBytes);
     if (analysis.exact) {
         tally.exactTotals.add(*analysis.exact);
     }
-    if (analysis.failure) {
+    if (analysis.failure && !CheckedAll(analysis, check)) {
         ++tally.failedFiles;
         messages.about(analysis.item.name, analysis.failure->text);
-    } else if (analysis.exact && analysis.verdict && !check) {
-        WarnIfTheAnalysesDisagree(messages, analysis.analyser, *analysis.exact);
     }
 }
 
@@ -77,7 +59,7 @@ void Account(const FileAnalysis& analysis, bool check, Messages& messages, Tally
 bool Tell(const WorkItem& item, Messages& messages, Tally& tally) {
     switch (item.kind) {
     case WorkItem::Kind::Failure:
-        tally.otherFailure = true;
+        ++tally.otherFailures;
         messages.about(item.name, item.text);
         return true;
     case WorkItem::Kind::Notice:
@@ -98,7 +80,7 @@ int ExitStatusOf(const Tally& tally, const Options& options) {
     if (tally.listFailed) {
         return kExitUsage;
     }
-    if (tally.failedFiles > 0 || tally.otherFailure) {
+    if (tally.failedFiles > 0 || tally.otherFailures > 0) {
         return kExitSomeFailed;
     }
     return options.check && tally.exactTotals.filesWithProblems() > 0 ? kExitProblemsFound
@@ -130,7 +112,11 @@ int RunReport(const Options& options, const Separators& separators, const Stream
     const clsMP3time noFile;
     const clsMP3time* last = &noFile;
     Tally tally;
-    FileJobs analyses(feed, options.exact, options.jobs);
+    const std::optional<ExactOptions> exact =
+        options.exact ? std::optional(ExactOptions{.wholeFile = options.check || options.thorough,
+                                                   .thorough = options.thorough})
+                      : std::nullopt;
+    FileJobs analyses(feed, exact, options.jobs);
     for (const FileAnalysis* analysis = &analyses.next();
          analysis->item.kind != WorkItem::Kind::End; analysis = &analyses.next()) {
         if (analysis->item.kind != WorkItem::Kind::File) {
@@ -156,7 +142,8 @@ int RunReport(const Options& options, const Separators& separators, const Stream
     progress.clear();
 
     if (options.check) {
-        printer.checkSummary(tally.exactTotals);
+        printer.checkSummary(tally.exactTotals, tally.failedFiles + tally.otherFailures,
+                             tally.failedFiles);
     }
     if (options.totals) {
         printer.totals(tally.totals, tally.exactTotals, *last);

@@ -7,18 +7,6 @@
 namespace quaverly {
 namespace {
 
-bool FitsOneBitRate(const exact::FrameHeader& header, const ExactResult& result) {
-    if (header.freeFormat()) {
-        return true;
-    }
-    exact::FrameHeader unpadded = header;
-    unpadded.padded = false;
-    const std::int64_t shortest = exact::FrameLength(unpadded, 0);
-    const std::int64_t longest = shortest + exact::SlotSize(header);
-    return result.frames * shortest <= result.frameBytes &&
-           result.frameBytes <= result.frames * longest;
-}
-
 std::string EncodingText(const ExactResult& result, const FirstFrame& first) {
     const std::string frames = " " + FormatInteger(result.frames) + " frames";
     const std::string average =
@@ -27,7 +15,7 @@ std::string EncodingText(const ExactResult& result, const FirstFrame& first) {
     if (result.freeFormat) {
         return "free format, " + average + frames;
     }
-    if (!first.constantBitRate) {
+    if (!result.constantBitRate) {
         return "VBR, " + average + frames;
     }
     return FormatGeneralNumber(static_cast<double>(first.bitRate) / 1000.0) + "kb" + frames;
@@ -57,7 +45,6 @@ std::optional<FirstFrame> ReadFirstFrame(std::span<const std::uint8_t> headerByt
     first.crcProtected = header->crc;
     first.copyright = header::IsCopyright(byte3);
     first.original = header::IsOriginal(byte3);
-    first.constantBitRate = FitsOneBitRate(*header, result);
     return first;
 }
 

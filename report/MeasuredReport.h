@@ -11,8 +11,7 @@
 
 namespace quaverly {
 
-// The header fields of the first audio frame that the exact result leaves out, and whether the
-// stream keeps that frame's bit rate.
+// The header fields of the first audio frame that the exact result leaves out.
 struct FirstFrame {
     std::int64_t bitRate = 0; // bit/s; 0 for free format
     std::uint8_t channelModeBits = 0;
@@ -23,9 +22,6 @@ struct FirstFrame {
     bool crcProtected = false;
     bool copyright = false;
     bool original = false;
-    // The audio's bytes are as many as frames of the first one's bit rate can hold, padded or
-    // not; a free-format stream has one rate by definition.
-    bool constantBitRate = true;
 };
 
 // The first frame from the four header bytes at the result's firstFrameOffset; nothing when they

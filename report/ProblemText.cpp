@@ -1,5 +1,7 @@
 #include "ProblemText.h"
 
+#include "ExactText.h"
+
 #include <cinttypes>
 #include <cstdio>
 
@@ -21,6 +23,31 @@ std::string Plural(std::int64_t count, const std::string& one, const std::string
     return Number(count) + " " + (count == 1 ? one : many);
 }
 
+// "byte 4096 (0x1000), 0:01.234 into the audio": where a problem inside the audio is heard.
+std::string Place(const Problem& problem) {
+    std::string place = Byte(problem.offset);
+    if (problem.atMilliseconds >= 0) {
+        place += ", " + ExactClock(problem.atMilliseconds, ":", ".") + " into the audio";
+    }
+    return place;
+}
+
+std::string AudioChangedText(const Problem& problem) {
+    const std::string written = "the LAME tag says the encoder wrote " +
+                                Plural(problem.expected, "byte", "bytes") + " of audio";
+    if (problem.found < problem.expected) {
+        return written + ", the file holds " + Number(problem.found) + ": " +
+               Plural(problem.expected - problem.found, "byte is", "bytes are") +
+               " missing (a cut)";
+    }
+    if (problem.found > problem.expected) {
+        return written + ", the file holds " + Number(problem.found) + ": " +
+               Plural(problem.found - problem.expected, "byte was", "bytes were") + " added";
+    }
+    return "the audio has the length the LAME tag gives, but not the bytes its Music CRC "
+           "vouches for: it was changed after encoding";
+}
+
 } // namespace
 
 std::string ProblemText(const Problem& problem) {
@@ -29,6 +56,10 @@ std::string ProblemText(const Problem& problem) {
     case ProblemCode::Truncated:
         return "the stream ends inside the frame at " + Byte(problem.offset) + ": " +
                Plural(problem.bytes, "byte is", "bytes are") + " missing";
+    case ProblemCode::CutAtStart:
+        return "the first " + Plural(problem.count, "frame takes", "frames take") +
+               " main data from before the first frame, at " + Place(problem) +
+               ": the file was cut at its start, and they play as noise or silence";
     case ProblemCode::JunkBeforeAudio:
         return Plural(problem.bytes, "byte", "bytes") + " of junk before the first frame, from " +
                Byte(problem.offset);
@@ -42,6 +73,16 @@ std::string ProblemText(const Problem& problem) {
     case ProblemCode::CountMismatch:
         return "the " + what + " frame gives " + Number(problem.expected) + " " +
                std::string(problem.unit) + ", the audio has " + Number(problem.found);
+    case ProblemCode::InfoTagDamaged:
+        return "the LAME tag of the " + what + " frame at " + Byte(problem.offset) +
+               " fails its own CRC-16: its delay, padding, music length and Music CRC are not "
+               "trusted";
+    case ProblemCode::AudioChanged:
+        return AudioChangedText(problem);
+    case ProblemCode::AudioDamaged:
+        return Plural(problem.count, "frame", "frames") +
+               " whose side information or main data cannot be right, the first at " +
+               Place(problem) + ": " + what;
     case ProblemCode::VbrWithoutHeader:
         return "the bit rate varies and no Xing or VBRI frame gives the frame count: players show "
                "a wrong length and seek wrong";
@@ -75,9 +116,11 @@ std::string ProblemText(const Problem& problem) {
     return "MPEG audio inside " + what;
 }
 
-std::string ProblemLines(const std::vector<Problem>& problems) {
+std::string ProblemLines(const std::vector<Problem>& problems, ReadExtent extent) {
     if (problems.empty()) {
-        return "Problems: none\n";
+        return extent == ReadExtent::Whole
+                   ? "Problems: none\n"
+                   : "Problems: none found in the parts read; --check reads the whole file\n";
     }
     std::string lines;
     for (const Problem& problem : problems) {

@@ -11,7 +11,8 @@ namespace quaverly {
 // so that the text is the same in every locale and for every script.
 [[nodiscard]] std::string ProblemText(const Problem& problem);
 
-// "Problems: none", or one "Problem: <code>: <text>" line per problem; each line ends in "\n".
-[[nodiscard]] std::string ProblemLines(const std::vector<Problem>& problems);
+// "Problems: none" (which says so when only the ends were read), or one
+// "Problem: <code>: <text>" line per problem; each line ends in "\n".
+[[nodiscard]] std::string ProblemLines(const std::vector<Problem>& problems, ReadExtent extent);
 
 } // namespace quaverly

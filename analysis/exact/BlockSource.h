@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 
 namespace quaverly::exact {
 
@@ -28,6 +30,9 @@ public:
         }
         return file_.readAt(offset, buffer);
     }
+
+    // A read failed in the middle of the file: what it returned short is no end of the file.
+    [[nodiscard]] const std::optional<std::string>& readError() const { return file_.readError(); }
 
     [[nodiscard]] bool stopped() const {
         return stop_ != nullptr && stop_->load(std::memory_order_relaxed);

@@ -35,11 +35,8 @@ bool Trusted(const TagFrame& tag, const Located& tagFrame, const Located& firstA
     }
     const FrameHeader& stream = firstAudio.frame;
     if (tag.source == FrameCountSource::Info && !stream.freeFormat()) {
-        // An Info frame marks a constant bit rate: every frame is as long as the first, or one
-        // padding slot longer.
-        const std::int64_t unpadded = firstAudio.length - PaddingBytes(stream);
-        return *tag.frames * unpadded <= audio &&
-               audio <= *tag.frames * (unpadded + SlotSize(stream));
+        // An Info frame marks a constant bit rate.
+        return FitsOneBitRate(stream, *tag.frames, audio);
     }
     const std::int64_t shortest =
         stream.freeFormat() ? firstAudio.freeFormatLength : ShortestFrameLength(stream);
@@ -139,18 +136,20 @@ Walked CountedByTagFrame(const TagFrame& tag, const Located& firstAudio, std::in
     return walked;
 }
 
-// The tag frame's count where the file agrees with it, every frame walked where it does not.
+// The tag frame's count where the file agrees with it and the caller lets it stand for the walk,
+// every frame walked where not.
 Walked CountFrames(FrameSearch& search, const StreamStart& start, const Located& firstAudio,
-                   Findings& findings, FrameCountSource& source) {
+                   const ExactOptions& options, Findings& findings, ExactResult& result) {
     const std::optional<TagFrame>& tag = start.tag;
-    if (tag && Trusted(*tag, start.first, firstAudio, search.end())) {
+    if (tag && !options.wholeFile && Trusted(*tag, start.first, firstAudio, search.end())) {
         // Protected frames are walked all the same, for their CRCs; the count stays the tag's.
         if (firstAudio.frame.crc) {
             static_cast<void>(WalkFrames(search, firstAudio, findings));
         } else if (firstAudio.frame.emphasisBits == kReservedEmphasis) {
             findings.reservedEmphasis.add(firstAudio.offset);
         }
-        source = tag->source;
+        result.source = tag->source;
+        result.extent = ReadExtent::Ends;
         return CountedByTagFrame(*tag, firstAudio, search.end());
     }
     Walked walked = WalkFrames(search, firstAudio, findings);
@@ -160,9 +159,10 @@ Walked CountFrames(FrameSearch& search, const StreamStart& start, const Located&
     return walked;
 }
 
-// The figures of the stream, and its gapless length where the tag frame's count holds.
-void Describe(ExactResult& result, const Walked& walked, const std::optional<TagFrame>& tag,
-              std::int64_t end) {
+// The figures of the stream, and its gapless length where the tag frame's count holds. A walk
+// saw whether the bit rate changes; a count taken from a tag frame leaves only the bytes to say.
+void Describe(ExactResult& result, const Walked& walked, const Findings& findings,
+              const std::optional<TagFrame>& tag, std::int64_t end) {
     const FrameHeader& stream = walked.firstAudio->frame;
     result.versionBits = stream.versionBits;
     result.layerBits = stream.layerBits;
@@ -180,6 +180,9 @@ void Describe(ExactResult& result, const Walked& walked, const std::optional<Tag
     result.ticks = walked.ticks;
     result.milliseconds = ScaleRounded(walked.ticks, 1000, kTicksPerSecond);
     result.averageBitRate = ScaleRounded(walked.frameBytes * 8, kTicksPerSecond, walked.ticks);
+    result.constantBitRate = result.extent == ReadExtent::Whole
+                                 ? !findings.bitRateVaries
+                                 : FitsOneBitRate(stream, walked.frames, walked.frameBytes);
     if (!tag || !tag->gapless || tag->frames != walked.frames || result.streams != 1) {
         return;
     }
@@ -193,8 +196,8 @@ void Describe(ExactResult& result, const Walked& walked, const std::optional<Tag
     }
 }
 
-ExactResult Measure(BlockSource& file, std::int64_t length, std::vector<std::uint8_t>& storage,
-                    std::vector<std::uint8_t>& tailStorage) {
+ExactResult Measure(BlockSource& file, std::int64_t length, const ExactOptions& options,
+                    std::vector<std::uint8_t>& storage, std::vector<std::uint8_t>& tailStorage) {
     ExactResult result;
     result.outcome = ExactOutcome::NoAudio;
     Findings findings;
@@ -225,11 +228,11 @@ ExactResult Measure(BlockSource& file, std::int64_t length, std::vector<std::uin
     if (!firstAudio) {
         return done();
     }
-    const Walked walked = CountFrames(search, *start, *firstAudio, findings, result.source);
+    const Walked walked = CountFrames(search, *start, *firstAudio, options, findings, result);
     if (walked.frames == 0 || !walked.firstAudio) {
         return done();
     }
-    Describe(result, walked, tag, range->end);
+    Describe(result, walked, findings, tag, range->end);
     // Written last: only a complete result says Measured.
     result.outcome = ExactOutcome::Measured;
     return done();
@@ -237,30 +240,37 @@ ExactResult Measure(BlockSource& file, std::int64_t length, std::vector<std::uin
 
 } // namespace
 
-ExactResult ExactAnalysis::analyse(const std::string& path, const std::atomic<bool>* stop) {
+ExactResult ExactAnalysis::analyse(const std::string& path, ExactOptions options,
+                                   const std::atomic<bool>* stop) {
     try {
         InputFile file;
         if (!file.open(path)) {
             return {};
         }
-        return analyse(file, stop);
+        return analyse(file, options, stop);
     } catch (...) {
         return {}; // nothing escapes: the outcome says the file could not be read
     }
 }
 
-ExactResult ExactAnalysis::analyse(InputFile& file, const std::atomic<bool>* stop) {
+ExactResult ExactAnalysis::analyse(InputFile& file, ExactOptions options,
+                                   const std::atomic<bool>* stop) {
     try {
         const auto length = file.length();
         if (!length) {
             return {};
         }
+        options.wholeFile = options.wholeFile || options.thorough;
         BlockSource source(file, stop);
-        ExactResult result = Measure(source, *length, window_, tail_);
+        ExactResult result = Measure(source, *length, options, window_, tail_);
         if (source.stopped()) {
             // What was measured before the stop is only part of the file.
             result = ExactResult{};
             result.outcome = ExactOutcome::Stopped;
+        } else if (source.readError()) {
+            // The bytes after a failed read are unknown, not missing: no finding holds.
+            result = ExactResult{};
+            result.readError = *source.readError();
         }
         return result;
     } catch (...) {

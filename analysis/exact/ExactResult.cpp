@@ -17,37 +17,19 @@ std::string_view FrameCountSourceName(FrameCountSource source) {
 }
 
 std::string_view ProblemCodeName(ProblemCode code) {
-    switch (code) {
-    case ProblemCode::Truncated:
-        return "truncated";
-    case ProblemCode::JunkBeforeAudio:
-        return "junk-before-audio";
-    case ProblemCode::JunkInAudio:
-        return "junk-in-audio";
-    case ProblemCode::JunkAfterAudio:
-        return "junk-after-audio";
-    case ProblemCode::CountMismatch:
-        return "count-mismatch";
-    case ProblemCode::VbrWithoutHeader:
-        return "vbr-without-header";
-    case ProblemCode::SeveralStreams:
-        return "several-streams";
-    case ProblemCode::TagInAudio:
-        return "tag-in-audio";
-    case ProblemCode::TagSizeWrong:
-        return "tag-size-wrong";
-    case ProblemCode::CrcMismatch:
-        return "crc-mismatch";
-    case ProblemCode::ReservedField:
-        return "reserved-field";
-    case ProblemCode::NoAudio:
-        return "no-audio";
-    case ProblemCode::NotMpeg:
-        return "not-mpeg";
-    case ProblemCode::Container:
-        break;
+    return kProblemCodeNames[static_cast<std::size_t>(code)];
+}
+
+std::vector<ProblemCode> AllProblemCodes() {
+    std::vector<ProblemCode> codes;
+    for (std::size_t index = 0; index < std::size(kProblemCodeNames); ++index) {
+        codes.push_back(static_cast<ProblemCode>(index));
     }
-    return "container";
+    return codes;
+}
+
+std::string_view ReadExtentName(ReadExtent extent) {
+    return extent == ReadExtent::Whole ? "whole" : "ends";
 }
 
 } // namespace quaverly

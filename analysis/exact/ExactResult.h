@@ -3,7 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,13 +19,18 @@ enum class ExactOutcome {
     Stopped,    // the caller asked the analysis to stop before it was done
 };
 
-// What is wrong with a file, as the analysis met it. A clean file has none.
+// What is wrong with a file, as the analysis met it. A clean file has none. The problems of a
+// file come in the order of kProblemCodeNames, which is the order of this list.
 enum class ProblemCode {
     Truncated,        // the stream ends inside a frame; `bytes` are missing
+    CutAtStart,       // the first frames' main data lies before the first frame: `count` frames
     JunkBeforeAudio,  // `bytes` of neither tag nor audio before the first frame
     JunkInAudio,      // `count` gaps of `bytes` in all between frames, the first at `offset`
     JunkAfterAudio,   // `bytes` after the last frame, before the tags that end the file
     CountMismatch,    // the tag frame's `expected` frames (or bytes, see `what`); the audio `found`
+    InfoTagDamaged,   // the LAME tag at `offset` fails its own CRC: its fields are not trusted
+    AudioChanged,     // the audio is not what the LAME tag's music length and CRC say (`what`)
+    AudioDamaged,     // `count` frames whose side information or main data cannot be (`what`)
     VbrWithoutHeader, // the bit rate varies and no tag frame gives the count
     SeveralStreams,   // `count` streams; the second starts at `offset`
     TagInAudio,       // `count` tags between frames, the first at `offset`
@@ -35,13 +42,33 @@ enum class ProblemCode {
     Container,        // MPEG audio inside the container `what`
 };
 
-inline constexpr ProblemCode kProblemCodes[] = {
-    ProblemCode::Truncated,      ProblemCode::JunkBeforeAudio, ProblemCode::JunkInAudio,
-    ProblemCode::JunkAfterAudio, ProblemCode::CountMismatch,   ProblemCode::VbrWithoutHeader,
-    ProblemCode::SeveralStreams, ProblemCode::TagInAudio,      ProblemCode::TagSizeWrong,
-    ProblemCode::CrcMismatch,    ProblemCode::ReservedField,   ProblemCode::NoAudio,
-    ProblemCode::NotMpeg,        ProblemCode::Container,
+// The stable code of each problem, in the order of ProblemCode: the one list the names, the
+// order of a file's problems and the documented list come from.
+inline constexpr std::string_view kProblemCodeNames[] = {
+    "truncated",          // Truncated
+    "cut-at-start",       // CutAtStart
+    "junk-before-audio",  // JunkBeforeAudio
+    "junk-in-audio",      // JunkInAudio
+    "junk-after-audio",   // JunkAfterAudio
+    "count-mismatch",     // CountMismatch
+    "info-tag-damaged",   // InfoTagDamaged
+    "audio-changed",      // AudioChanged
+    "audio-damaged",      // AudioDamaged
+    "vbr-without-header", // VbrWithoutHeader
+    "several-streams",    // SeveralStreams
+    "tag-in-audio",       // TagInAudio
+    "tag-size-wrong",     // TagSizeWrong
+    "crc-mismatch",       // CrcMismatch
+    "reserved-field",     // ReservedField
+    "no-audio",           // NoAudio
+    "not-mpeg",           // NotMpeg
+    "container",          // Container
 };
+static_assert(std::size(kProblemCodeNames) == static_cast<std::size_t>(ProblemCode::Container) + 1,
+              "every problem code has its name");
+
+// Every code, in order.
+[[nodiscard]] std::vector<ProblemCode> AllProblemCodes();
 
 struct Problem {
     ProblemCode code = ProblemCode::NoAudio;
@@ -52,6 +79,9 @@ struct Problem {
     std::int64_t found = 0;
     std::string_view what; // static text: a format, a container, a field or a tag frame's name
     std::string_view unit; // count-mismatch: "frames" or "bytes"
+    // Where the first place concerned starts to play, in ms from the start of the audio, where
+    // the problem lies inside the audio; -1 elsewhere.
+    std::int64_t atMilliseconds = -1;
 };
 
 // Where the frame count came from.
@@ -73,8 +103,18 @@ struct GaplessLength {
     std::int64_t milliseconds = 0; // rounded like ExactResult::milliseconds
 };
 
+// How much of the file the analysis read: its problems are those of the bytes read.
+enum class ReadExtent {
+    Whole, // every byte between the tags at both ends, every frame walked and checked
+    Ends,  // the start and the end: a tag frame's count the file agrees with stood for the walk
+};
+
 struct ExactResult {
     ExactOutcome outcome = ExactOutcome::CannotRead;
+    // CannotRead: the system's words for a read that failed in the middle of the file; empty
+    // where the file could not be opened (the caller asks the file system why).
+    std::string readError;
+    ReadExtent extent = ReadExtent::Whole;
 
     // The stream, as its first audio frame gives it (coded header fields). A file may hold
     // more than one: see `streams`.
@@ -87,8 +127,8 @@ struct ExactResult {
     FrameCountSource source = FrameCountSource::EveryFrame;
     std::int64_t firstFrameOffset = 0; // the first audio frame; a Xing/Info/VBRI frame is not one
     std::array<std::uint8_t, 4> firstFrameHeader{}; // its header's bytes, for the flags
-    std::int64_t audioEnd = 0;         // where the audio range ends, before any tag at the end
-    std::int64_t audioBytes = 0;       // from the first audio frame to the audio range's end
+    std::int64_t audioEnd = 0;   // where the audio range ends, before any tag at the end
+    std::int64_t audioBytes = 0; // from the first audio frame to the audio range's end
     // The audio frames' own bytes: no junk, no tag frame (with a trusted count: audioBytes).
     std::int64_t frameBytes = 0;
 
@@ -97,6 +137,8 @@ struct ExactResult {
     std::int64_t ticks = 0;          // the sum of every frame's play time, in 1/14112000 s
     std::int64_t milliseconds = 0;   // the sum of every frame's play time, to the nearest, half up
     std::int64_t averageBitRate = 0; // bit/s: frameBytes * 8 / seconds, to the nearest, half up
+    // Every frame of each stream has its first frame's bit rate (free format: always).
+    bool constantBitRate = true;
     // Streams of different version, layer, sampling rate or channel count; 1 in most files.
     std::int32_t streams = 0;
     std::optional<GaplessLength> gapless;
@@ -109,5 +151,7 @@ struct ExactResult {
 
 // The stable code of a problem: "truncated", "junk-before-audio", ...
 [[nodiscard]] std::string_view ProblemCodeName(ProblemCode code);
+
+[[nodiscard]] std::string_view ReadExtentName(ReadExtent extent); // "whole" or "ends"
 
 } // namespace quaverly

@@ -127,4 +127,15 @@ std::int64_t LongestFrameLength(const FrameHeader& frame) {
     return FrameLength(AtBitRate(frame, kHighestBitrateIndex, true), 0);
 }
 
+bool FitsOneBitRate(const FrameHeader& frame, std::int64_t frames, std::int64_t bytes) {
+    if (frame.freeFormat()) {
+        return true;
+    }
+    FrameHeader unpadded = frame;
+    unpadded.padded = false;
+    const std::int64_t shortest = FrameLength(unpadded, 0);
+    const std::int64_t longest = shortest + SlotSize(frame);
+    return frames * shortest <= bytes && bytes <= frames * longest;
+}
+
 } // namespace quaverly::exact

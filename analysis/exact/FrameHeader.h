@@ -71,6 +71,11 @@ constexpr std::size_t kStreamKinds = 128;
 // bit-rate table allows. A free-format frame is never shorter than the shortest: below that
 // the header, CRC and side information would not even fit.
 [[nodiscard]] std::int64_t ShortestFrameLength(const FrameHeader& frame);
+
+// Whether `bytes` are as many as `frames` frames of this header's bit rate hold, each padded or
+// not: a constant bit rate. A free-format stream has one rate by definition.
+[[nodiscard]] bool FitsOneBitRate(const FrameHeader& frame, std::int64_t frames,
+                                  std::int64_t bytes);
 [[nodiscard]] std::int64_t LongestFrameLength(const FrameHeader& frame);
 
 } // namespace quaverly::exact

@@ -14,6 +14,7 @@ InputFile::~InputFile() {
 bool InputFile::open(const std::string& path) {
     close();
     reads_ = {};
+    readError_.reset();
     // A NUL byte would end the name early and open some other file.
     if (path.empty() || path.find('\0') != std::string::npos) {
         return false;
@@ -56,14 +57,21 @@ std::size_t InputFile::readAt(std::int64_t offset, std::span<std::uint8_t> buffe
     }
     std::size_t filled = 0;
     while (filled < buffer.size()) {
-        const std::size_t got = system::ReadSomeAt(
-            handle_, offset + static_cast<std::int64_t>(filled), buffer.subspan(filled));
+        std::string reason;
+        const std::optional<std::size_t> got = system::ReadSomeAt(
+            handle_, offset + static_cast<std::int64_t>(filled), buffer.subspan(filled), reason);
         ++reads_.requests;
-        reads_.bytes += got;
-        if (got == 0) {
+        if (!got) {
+            if (!readError_) {
+                readError_ = reason;
+            }
             break;
         }
-        filled += got;
+        reads_.bytes += *got;
+        if (*got == 0) {
+            break;
+        }
+        filled += *got;
     }
     return filled;
 }

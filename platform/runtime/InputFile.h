@@ -31,7 +31,8 @@ public:
     [[nodiscard]] bool readExactly(std::span<std::uint8_t> buffer);
 
     // Reads up to buffer.size() bytes from the offset on and returns how many it read: fewer at
-    // the end of the file or on a read error, 0 at or past the end and for a negative offset.
+    // the end of the file or on a read error (which readError() then tells), 0 at or past the
+    // end and for a negative offset.
     // Bytes kept of the start come from memory, and so does all of a file kept whole.
     [[nodiscard]] std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer);
 
@@ -57,11 +58,16 @@ public:
     };
     [[nodiscard]] ReadCount reads() const { return reads_; }
 
+    // The system's words for the first read that failed since the file was opened: a short read
+    // is then no end of the file.
+    [[nodiscard]] const std::optional<std::string>& readError() const { return readError_; }
+
 private:
     system::FileHandle handle_ = system::kNoFile;
     std::int64_t length_ = 0;
     std::vector<std::uint8_t> start_; // the first bytes, when they were read ahead or kept
     ReadCount reads_;
+    std::optional<std::string> readError_;
 };
 
 } // namespace quaverly

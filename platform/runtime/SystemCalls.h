@@ -27,10 +27,12 @@ struct OpenedFile {
 // other kind of file, a name the system cannot take, and a file that cannot be opened.
 [[nodiscard]] std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name);
 
-// One read from the offset on: how many bytes it read, 0 at the end of the file or on an error.
-// An interrupted read is retried.
-[[nodiscard]] std::size_t ReadSomeAt(FileHandle handle, std::int64_t offset,
-                                     std::span<std::uint8_t> buffer);
+// One read from the offset on: how many bytes it read, 0 at the end of the file; nothing on an
+// error (a bad sector, a share that went away), with the system's words in `reason`. An
+// interrupted read is retried.
+[[nodiscard]] std::optional<std::size_t> ReadSomeAt(FileHandle handle, std::int64_t offset,
+                                                    std::span<std::uint8_t> buffer,
+                                                    std::string& reason);
 
 void CloseFile(FileHandle handle);
 

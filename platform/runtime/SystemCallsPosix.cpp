@@ -23,14 +23,18 @@ std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name) {
     return OpenedFile{descriptor, static_cast<std::int64_t>(status.st_size)};
 }
 
-std::size_t ReadSomeAt(FileHandle handle, std::int64_t offset, std::span<std::uint8_t> buffer) {
+std::optional<std::size_t> ReadSomeAt(FileHandle handle, std::int64_t offset,
+                                      std::span<std::uint8_t> buffer, std::string& reason) {
     while (true) {
         const ssize_t got = ::pread(static_cast<int>(handle), buffer.data(), buffer.size(),
                                     static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) {
-            continue;
+        if (got >= 0) {
+            return static_cast<std::size_t>(got);
         }
-        return got > 0 ? static_cast<std::size_t>(got) : 0;
+        if (errno != EINTR) {
+            reason = std::generic_category().message(errno);
+            return std::nullopt;
+        }
     }
 }
 

@@ -82,7 +82,8 @@ std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name) {
                       static_cast<std::int64_t>(size.QuadPart)};
 }
 
-std::size_t ReadSomeAt(FileHandle handle, std::int64_t offset, std::span<std::uint8_t> buffer) {
+std::optional<std::size_t> ReadSomeAt(FileHandle handle, std::int64_t offset,
+                                      std::span<std::uint8_t> buffer, std::string& reason) {
     // One ReadFile reads at most a DWORD's worth; the callers loop for the rest.
     const DWORD wanted =
         static_cast<DWORD>(std::min<std::size_t>(buffer.size(), std::numeric_limits<DWORD>::max()));
@@ -91,9 +92,14 @@ std::size_t ReadSomeAt(FileHandle handle, std::int64_t offset, std::span<std::ui
     at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
     DWORD got = 0;
     if (!::ReadFile(AsHandle(handle), buffer.data(), wanted, &got, &at)) {
-        return 0;
+        // A read that starts at or past the end fails with this code: it is the end, no error.
+        if (::GetLastError() == ERROR_HANDLE_EOF) {
+            return 0;
+        }
+        reason = SystemError().message();
+        return std::nullopt;
     }
-    return got;
+    return std::size_t{got};
 }
 
 void CloseFile(FileHandle handle) {

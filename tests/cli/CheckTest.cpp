@@ -1,6 +1,7 @@
 #include "ReportProcess.h"
 #include "StreamFixtures.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -27,6 +28,12 @@ public:
         Stream utf16;
         utf16.id3v2(200, 0, Hex("54 49 54 32 00 00 00 0B 00 00 01 FF FE 54 00 65 00 73 00 74 00"));
         Cbr50(utf16).write(gFolder / "utf16.mp3");
+        // A Xing frame whose counts the file bears out, and 4 KiB zeroed in the middle of its
+        // frames: the two ends alone say nothing is wrong.
+        Stream zeroed = XingVbrStream();
+        ByteString bytes = zeroed.data();
+        std::fill_n(bytes.begin() + 5000, 4096, 0);
+        Stream().bytes(bytes).write(gFolder / "zeroed.mp3");
     }
     static void TearDownTestSuite() { gFolder.remove(); }
 };
@@ -52,9 +59,10 @@ const CheckCase kCheckCases[] = {
      ""},
     {"FolderListsOnlyTheFilesWithProblems",
      {""},
-     1,
-     {"NAME/cut.mp3: truncated", "NAME/words.mp3: no-audio", "2 of 4 files have problems"},
-     "words.mp3: no MPEG audio found"},
+     4,
+     {"NAME/cut.mp3: truncated", "NAME/words.mp3: no-audio",
+      "NAME/zeroed.mp3: junk-in-audio, count-mismatch", "3 of 5 files have problems"},
+     ""},
     {"CleanFileWhoseFirstBytesMisleadTheEstimateIsNotWarnedAbout",
      {"utf16.mp3"},
      0,
@@ -63,8 +71,23 @@ const CheckCase kCheckCases[] = {
     {"AFileThatCannotBeReadKeepsItsFailureStatus",
      {"cut.mp3", "missing.mp3"},
      1,
-     {"NAME/cut.mp3: truncated", "1 of 2 files have problems"},
+     {"NAME/cut.mp3: truncated", "1 of 1 file has problems; 1 could not be checked"},
      "missing.mp3: not found"},
+    {"AMissingFileIsNeverCalledClean",
+     {"missing.mp3"},
+     1,
+     {"1 file could not be checked"},
+     "missing.mp3: not found"},
+    {"AFileWithoutAudioIsAFindingNotAFailure",
+     {"words.mp3"},
+     4,
+     {"NAME/words.mp3: no-audio", "1 of 1 file has problems"},
+     ""},
+    {"ZeroedBlockUnderAMatchingCountIsFound",
+     {"zeroed.mp3"},
+     4,
+     {"NAME/zeroed.mp3: junk-in-audio, count-mismatch", "1 of 1 file has problems"},
+     ""},
 };
 
 class Checking : public Check, public ::testing::WithParamInterface<CheckCase> {};

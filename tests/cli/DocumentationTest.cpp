@@ -100,9 +100,15 @@ TEST_F(Documentation, ManPageNamesEveryFieldEveryReasonAndEveryExitStatus) {
     for (const std::string_view code : cli::kFailureCodes) {
         EXPECT_NE(page.find(code), std::string::npos) << code;
     }
-    for (const ProblemCode code : kProblemCodes) {
-        EXPECT_NE(page.find(".B " + std::string(ProblemCodeName(code)) + "\n"), std::string::npos)
-            << ProblemCodeName(code);
+    // In the order a file's problems come in, so that the page reads as the output does.
+    std::size_t previous = page.find(".SH PROBLEMS\n");
+    ASSERT_NE(previous, std::string::npos);
+    for (const ProblemCode code : AllProblemCodes()) {
+        const std::size_t at =
+            page.find(".B " + std::string(ProblemCodeName(code)) + "\n", previous);
+        EXPECT_NE(at, std::string::npos) << ProblemCodeName(code);
+        EXPECT_GT(at, previous) << ProblemCodeName(code) << " out of order";
+        previous = at == std::string::npos ? previous : at;
     }
     EXPECT_NE(page.find("EXIT STATUS"), std::string::npos);
     for (const char* status : {"0", "1", "2", "3", "4"}) {

@@ -1,6 +1,7 @@
 #include "ReportProcess.h"
 #include "StreamFixtures.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -59,18 +60,8 @@ const StatusCase kStatusCases[] = {
     {"MeasuredByBoth", {}, "both.mp3", 0, ""},
     {"MeasuredWhereTheReportHasNoData", {}, "cover.mp3", 0, ""},
     {"NotMeasuredWhereTheReportHasData", {}, "lone.mp3", 1, "no MPEG audio found"},
-    {"FalseSyncIsWarnedAbout",
-     {},
-     "picture.mp3",
-     0,
-     "warning: the first 4096 bytes give MPEG-2.5 Layer II at 11025 Hz, the audio is MPEG-1.0 "
-     "Layer III at 44100 Hz"},
-    {"RateAloneIsWarnedAbout",
-     {},
-     "rate.mp3",
-     0,
-     "warning: the first 4096 bytes give MPEG-1.0 Layer III at 48000 Hz, the audio is MPEG-1.0 "
-     "Layer III at 44100 Hz"},
+    {"FalseSyncIsNoMessage", {}, "picture.mp3", 0, ""},
+    {"RateAloneIsNoMessage", {}, "rate.mp3", 0, ""},
     {"ExactIsTheDefault", {"--exact"}, "cover.mp3", 0, ""},
     {"EstimateFollowsTheVerdict",
      {"--estimate"},
@@ -103,6 +94,58 @@ TEST_P(ExitStatus, FollowsTheExactAnalysisUnlessEstimateIsGiven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ExitStatus, ::testing::ValuesIn(kStatusCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct HeadCase {
+    const char* name;
+    const char* file;
+    bool matches;
+};
+
+std::ostream& operator<<(std::ostream& out, const HeadCase& c) {
+    return out << c.name;
+}
+
+// The cells of a CSV row; a quoted cell may hold commas.
+std::vector<std::string> Cells(const std::string& row) {
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (const char c : row) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            cells.emplace_back();
+        } else {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
+
+class HeadField : public ExactDefault, public ::testing::WithParamInterface<HeadCase> {};
+
+// What the first 4096 bytes gave against the audio goes into the record, not standard error.
+TEST_P(HeadField, SaysWhetherTheFirstBytesGiveTheAudiosStream) {
+    const std::string file = gFolder / GetParam().file;
+    const Outcome json = Report({"--json", file});
+    const Outcome csv = Report({"--csv", file});
+    ASSERT_TRUE(json.finished && csv.finished);
+    const std::string value = GetParam().matches ? "true" : "false";
+    EXPECT_NE(json.out.find("\"headMatchesAudio\":" + value), std::string::npos) << json.out;
+    const std::vector<std::string> rows = Lines(csv.out);
+    ASSERT_EQ(rows.size(), 2U) << csv.out;
+    const std::vector<std::string> header = Cells(rows[0]);
+    const std::vector<std::string> cells = Cells(rows[1]);
+    const auto column = std::find(header.begin(), header.end(), "exact.headMatchesAudio");
+    ASSERT_NE(column, header.end()) << rows[0];
+    EXPECT_EQ(cells.at(static_cast<std::size_t>(column - header.begin())), value) << rows[1];
+    EXPECT_EQ(json.err + csv.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HeadField,
+                         ::testing::Values(HeadCase{"SameStream", "both.mp3", true},
+                                           HeadCase{"FalseSyncInAPicture", "picture.mp3", false},
+                                           HeadCase{"RateAlone", "rate.mp3", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct FormatCase {

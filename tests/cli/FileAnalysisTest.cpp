@@ -31,7 +31,7 @@ TEST(FileAnalysis, OpensTheFileOnceForBothAnalyses) {
                                 OpenedAhead(system::OpenRegularFileForReading(handed).value(), {}));
         FileAnalysis slot;
 
-        AnalyseFile(named, exact, slot);
+        AnalyseFile(named, exact ? std::optional(ExactOptions{}) : std::nullopt, slot);
 
         EXPECT_TRUE(slot.verdict);
         EXPECT_EQ(slot.analyser.BitRate(), 128000);

@@ -535,7 +535,7 @@ TEST(Stop, AnAnalysisAskedToStopReadsNoFurtherAndSaysSo) {
     s.frames(kL3At128k, 417, 2000).write(file);
 
     const std::atomic<bool> stop{true};
-    const ExactResult result = ExactAnalysis().analyse(file, &stop);
+    const ExactResult result = ExactAnalysis().analyse(file, {}, &stop);
     EXPECT_EQ(result.outcome, ExactOutcome::Stopped);
     EXPECT_EQ(result.frames, 0);
     EXPECT_TRUE(result.problems.empty());

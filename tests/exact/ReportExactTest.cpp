@@ -91,7 +91,9 @@ TEST(ExactText, FollowsTheReportOfTheAudioMeasured) {
     EXPECT_EQ(exact.exitCode, 0);
     EXPECT_EQ(exact.out, MeasuredLines(file, "21", "1 seconds (0:01.045)",
                                        "VBR, average 159.709kb 40 frames") +
-                             kXingLines + "Problems: none\n\n");
+                             kXingLines +
+                             "Problems: none found in the parts read; --check reads the whole "
+                             "file\n\n");
 }
 
 TEST(ExactText, FindsTheAudioWhereTheReportHasNoDataAndCountsTheFileAsAnalysed) {
@@ -129,19 +131,20 @@ TEST(ExactJson, AddsAnExactObjectAndLeavesEveryOtherKeyAsItWas) {
     QJsonObject record = ParseObject(run.out);
     const QJsonObject exact = record.take(QStringLiteral("exact")).toObject();
     EXPECT_EQ(record, ParseObject(plain.out));
-    EXPECT_EQ(exact, ParseObject(R"({"outcome":"measured","milliseconds":1045,"frames":40,)"
-                                 R"("samples":46080,"samplesPerFrame":1152,"sampleRate":44100,)"
-                                 R"("version":"MPEG-1.0","layer":"Layer III","freeFormat":false,)"
-                                 R"("frameCountSource":"Xing","averageBitRate":159709,)"
-                                 R"("firstFrameOffset":417,"audioBytes":20860,"frameBytes":20860,)"
-                                 R"("streams":1,"problems":[],"bitRateMode":"variable",)"
-                                 R"("bitRate":128000,)"
-                                 R"j("channelMode":1,"channelModeText":"Joint Stereo (Stereo)",)j"
-                                 R"("modeExtension":2,"padding":false,"privateBit":false,)"
-                                 R"("crcProtected":false,"copyright":false,"original":true,)"
-                                 R"("emphasis":0,"emphasisText":"None","gapless":)"
-                                 R"({"encoderDelay":576,"encoderPadding":1000,"samples":44504,)"
-                                 R"("milliseconds":1009}})"));
+    EXPECT_EQ(exact,
+              ParseObject(R"({"outcome":"measured","read":"ends","milliseconds":1045,"frames":40,)"
+                          R"("samples":46080,"samplesPerFrame":1152,"sampleRate":44100,)"
+                          R"("version":"MPEG-1.0","layer":"Layer III","freeFormat":false,)"
+                          R"("frameCountSource":"Xing","averageBitRate":159709,)"
+                          R"("firstFrameOffset":417,"audioBytes":20860,"frameBytes":20860,)"
+                          R"("streams":1,"problems":[],"bitRateMode":"variable",)"
+                          R"("bitRate":128000,)"
+                          R"j("channelMode":1,"channelModeText":"Joint Stereo (Stereo)",)j"
+                          R"("modeExtension":2,"padding":false,"privateBit":false,)"
+                          R"("crcProtected":false,"copyright":false,"original":true,)"
+                          R"("emphasis":0,"emphasisText":"None","headMatchesAudio":true,"gapless":)"
+                          R"({"encoderDelay":576,"encoderPadding":1000,"samples":44504,)"
+                          R"("milliseconds":1009}})"));
 }
 
 // A 22050 Hz single-channel spot of 20 frames before a 44100 Hz programme of 50.
@@ -202,7 +205,7 @@ TEST(ExactJson, GivesOnlyTheOutcomeAndTheProblemsOfAFileWithoutAudio) {
     const std::vector<std::string> lines = Lines(run.out);
     ASSERT_EQ(lines.size(), 2U);
     EXPECT_EQ(ParseObject(lines[0]).value(QStringLiteral("exact")).toObject(),
-              ParseObject(R"({"outcome":"no-audio","problems":[{"code":"no-audio",)"
+              ParseObject(R"({"outcome":"no-audio","read":"whole","problems":[{"code":"no-audio",)"
                           R"("text":"no whole MPEG audio frame (empty, tags only, or cut before )"
                           R"(the first frame): fetch the file again","offset":0,"count":0,)"
                           R"("bytes":0,"expected":0,"found":0}]})"));

@@ -232,7 +232,10 @@ std::vector<std::string> NumberedFiles(const TempFolder& folder, std::size_t cou
 
 int FirstByte(const system::OpenedFile& file) {
     std::array<std::uint8_t, 1> byte{};
-    return system::ReadSomeAt(file.handle, 0, byte) == 1 ? byte[0] : -1;
+    std::string reason;
+    return system::ReadSomeAt(file.handle, 0, byte, reason) == std::optional<std::size_t>(1)
+               ? byte[0]
+               : -1;
 }
 
 // Waits until the thread that opens `position` has handed it in.

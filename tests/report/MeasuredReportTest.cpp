@@ -1,5 +1,7 @@
 #include "MeasuredReport.h"
 
+#include "FrameHeader.h"
+
 #include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -43,10 +45,9 @@ void PrintTo(const RateCase& c, std::ostream* out) {
 class BitRateMode : public ::testing::TestWithParam<RateCase> {};
 
 TEST_P(BitRateMode, IsConstantWhenTheBytesFitTheFirstFramesRate) {
-    const std::optional<FirstFrame> first =
-        ReadFirstFrame(kPlain, Measured(10, GetParam().frameBytes));
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->constantBitRate, GetParam().constant);
+    const std::optional<exact::FrameHeader> header = exact::ReadFrameHeader(kPlain);
+    ASSERT_TRUE(header);
+    EXPECT_EQ(exact::FitsOneBitRate(*header, 10, GetParam().frameBytes), GetParam().constant);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, BitRateMode,
@@ -139,6 +140,7 @@ TEST(MeasuredReport, DescribesAConstantBitRateByItsRate) {
 
 TEST(MeasuredReport, GivesTheAverageOfAVariableBitRate) {
     ExactResult result = Measured(10, 5000);
+    result.constantBitRate = false;
     result.milliseconds = 61999;
     const std::string report = ReportOf(result, kPlain);
     EXPECT_NE(report.find("\nLength: 61 seconds (1:01.999)\n"), std::string::npos) << report;

@@ -4,10 +4,16 @@
 #include "OrderedJobs.h"
 
 namespace quaverly {
+namespace {
+
+// The window's exact analysis vouches for every byte: it reads every file whole.
+constexpr ExactOptions kWholeFile{.wholeFile = true, .thorough = false};
+
+} // namespace
 
 ExactResult AnalyseExactly(const std::string& path, const std::atomic<bool>& stop) {
     ExactAnalysis analysis;
-    return analysis.analyse(path, &stop);
+    return analysis.analyse(path, kWholeFile, &stop);
 }
 
 void AnalyseEachExactly(const std::vector<std::string>& paths, const std::atomic<bool>& stop,
@@ -16,7 +22,7 @@ void AnalyseEachExactly(const std::vector<std::string>& paths, const std::atomic
         paths.size(), kFilesInFlight, kFilesInFlight * kWaitingResultsPerThread,
         [&paths, &stop](std::size_t index, ExactResult& slot) {
             thread_local ExactAnalysis analysis; // keeps its buffers for the thread's next file
-            slot = analysis.analyse(paths[index], &stop);
+            slot = analysis.analyse(paths[index], kWholeFile, &stop);
         });
     for (std::size_t index = 0; index < paths.size() && !stop.load(); ++index) {
         const ExactResult& result = jobs.next();
