@@ -164,6 +164,11 @@ QJsonObject ExactRecord(const ExactResult& result, const std::optional<FirstFram
                                                          : QStringLiteral("variable"));
         InsertFirstFrame(record, *first);
     }
+    if (result.gainChange) {
+        record.insert(QStringLiteral("gainChange"),
+                      QJsonObject{{QStringLiteral("left"), result.gainChange->left},
+                                  {QStringLiteral("right"), result.gainChange->right}});
+    }
     if (result.gapless) {
         record.insert(
             QStringLiteral("gapless"),

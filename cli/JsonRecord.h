@@ -82,6 +82,8 @@ inline constexpr std::string_view kExactColumns[] = {
     "gapless.encoderPadding",
     "gapless.samples",
     "gapless.milliseconds",
+    "gainChange.left",
+    "gainChange.right",
     "headMatchesAudio",
     "problems",
 };

@@ -34,18 +34,21 @@ std::string Place(const Problem& problem) {
 
 std::string AudioChangedText(const Problem& problem) {
     const std::string written = "the LAME tag says the encoder wrote " +
-                                Plural(problem.expected, "byte", "bytes") + " of audio";
+                                Plural(problem.expected, "byte", "bytes") +
+                                " (its frame and the audio), the file holds " +
+                                Number(problem.found) + ": ";
     if (problem.found < problem.expected) {
-        return written + ", the file holds " + Number(problem.found) + ": " +
+        return written + "the audio is shorter, " +
                Plural(problem.expected - problem.found, "byte is", "bytes are") +
                " missing (a cut)";
     }
     if (problem.found > problem.expected) {
-        return written + ", the file holds " + Number(problem.found) + ": " +
-               Plural(problem.found - problem.expected, "byte was", "bytes were") + " added";
+        return written + "the audio is longer, " +
+               Plural(problem.found - problem.expected, "byte was", "bytes were") +
+               " added";
     }
-    return "the audio has the length the LAME tag gives, but not the bytes its Music CRC "
-           "vouches for: it was changed after encoding";
+    return "the audio has the length the LAME tag gives, but its bytes fail the tag's Music "
+           "CRC: they were changed after encoding";
 }
 
 } // namespace

@@ -109,6 +109,13 @@ enum class ReadExtent {
     Ends,  // the start and the end: a tag frame's count the file agrees with stood for the walk
 };
 
+// The change a gain tool (mp3gain, aacgain) made to every frame's global gain, in steps of
+// 1.5 dB, as the undo value it left in a tag gives it back.
+struct GainChange {
+    int left = 0;
+    int right = 0;
+};
+
 struct ExactResult {
     ExactOutcome outcome = ExactOutcome::CannotRead;
     // CannotRead: the system's words for a read that failed in the middle of the file; empty
@@ -142,6 +149,8 @@ struct ExactResult {
     // Streams of different version, layer, sampling rate or channel count; 1 in most files.
     std::int32_t streams = 0;
     std::optional<GaplessLength> gapless;
+    // Where the audio matches its LAME tag's Music CRC once a gain tool's change is undone.
+    std::optional<GainChange> gainChange;
 
     // In the order of the codes; empty for a clean file and for one that cannot be read.
     std::vector<Problem> problems;

@@ -1,5 +1,8 @@
 #include "Findings.h"
 
+#include "FrameHeader.h"
+#include "Rounding.h"
+
 #include <algorithm>
 
 namespace quaverly::exact {
@@ -10,6 +13,16 @@ void AddTally(std::vector<Problem>& problems, ProblemCode code, const Tally& tal
         Problem problem = ProblemAt(code, tally.first);
         problem.count = tally.count;
         problem.bytes = tally.bytes;
+        problems.push_back(problem);
+    }
+}
+
+void AddFaults(std::vector<Problem>& problems, ProblemCode code, const FrameFaults& faults) {
+    if (faults.tally.count > 0) {
+        Problem problem = ProblemAt(code, faults.tally.first);
+        problem.count = faults.tally.count;
+        problem.what = faults.what;
+        problem.atMilliseconds = ScaleRounded(faults.firstTicks, 1000, kTicksPerSecond);
         problems.push_back(problem);
     }
 }
@@ -30,6 +43,10 @@ std::vector<Problem> Findings::problems(const ExactResult& result,
     AddTally(found, ProblemCode::JunkInAudio, junkInAudio);
     AddTally(found, ProblemCode::JunkAfterAudio, junkAfterAudio);
     AddIf(found, countMismatch);
+    AddFaults(found, ProblemCode::CutAtStart, cutAtStart);
+    AddIf(found, infoTagDamaged);
+    AddIf(found, audioChanged);
+    AddFaults(found, ProblemCode::AudioDamaged, audioDamaged);
     if (bitRateVaries && !countGivenByXingOrVbri) {
         found.push_back(ProblemAt(ProblemCode::VbrWithoutHeader));
     }

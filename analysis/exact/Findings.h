@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace quaverly::exact {
@@ -33,6 +34,21 @@ struct Tally {
     }
 };
 
+// Frames found wrong inside, the first with where it plays and what is wrong with it.
+struct FrameFaults {
+    Tally tally;
+    std::int64_t firstTicks = 0;
+    std::string_view what; // static text
+
+    void merge(const FrameFaults& other) {
+        if (tally.count == 0 && other.tally.count > 0) {
+            firstTicks = other.firstTicks;
+            what = other.what;
+        }
+        tally.merge(other.tally);
+    }
+};
+
 // A problem of the code at the offset; the caller sets the other fields it gives.
 [[nodiscard]] inline Problem ProblemAt(ProblemCode code, std::int64_t offset = 0) {
     Problem problem;
@@ -57,6 +73,11 @@ struct Findings {
     std::optional<Problem> countMismatch;
     std::optional<Problem> tagSizeWrong;
     std::optional<Problem> format; // not-mpeg or container
+    FrameFaults cutAtStart;
+    FrameFaults audioDamaged;
+    std::optional<Problem> infoTagDamaged;
+    std::optional<Problem> audioChanged;
+    std::optional<GainChange> gainChange; // the audio is the encoder's but for a gain tool's change
 
     // The problems, in the order of their codes. `result` gives the stream count and outcome.
     [[nodiscard]] std::vector<Problem> problems(const ExactResult& result,
