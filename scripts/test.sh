@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 # command as an unprivileged user where the tests run as root, and bsdutils' script gives the
 # batch command a terminal. Each is then found by what it is (Tools.* tests, or require-tool.sh
 # in the test).
-scripts/install-deps.sh imagemagick librsvg2-bin lame twolame ffmpeg binutils desktop-file-utils \
+scripts/install-deps.sh imagemagick librsvg2-bin lame twolame ffmpeg mp3gain binutils desktop-file-utils \
   appstream appstream-compose dpkg-dev lintian groff-base xvfb xauth xdotool util-linux bsdutils
 scripts/build.sh -DQUAVERLY_WERROR=ON
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)"

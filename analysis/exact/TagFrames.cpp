@@ -124,18 +124,17 @@ GaplessLength ReadDelayAndPadding(Bytes lameTag) {
     return gapless;
 }
 
-// The tag CRC as FFmpeg's muxer computes it: over the frame's first 190 bytes while the field
-// still held zeros, which for a tag that starts early takes in the field and bytes after it.
+// The tag CRC as FFmpeg's muxer computes it: over the first 190 bytes of its frame buffer while
+// the field still held zeros. For a tag that starts early this takes in the field and bytes
+// after it, and for a frame shorter than that the buffer's zeros past the frame's end.
 std::uint16_t FixedSpanTagCrc(Bytes frameBytes, std::size_t field) {
-    const Bytes span = frameBytes.first(kFixedTagCrcSpan);
-    if (field >= span.size()) {
-        return Crc16Arc(span);
+    std::array<std::uint8_t, kFixedTagCrcSpan> span{};
+    const std::size_t copied = std::min(span.size(), frameBytes.size());
+    std::copy_n(frameBytes.begin(), copied, span.begin());
+    for (std::size_t at = field; at < std::min(field + kCrcSize, span.size()); ++at) {
+        span[at] = 0;
     }
-    constexpr std::array<std::uint8_t, kCrcSize> kZeroField{};
-    const std::size_t inside = std::min(kCrcSize, span.size() - field);
-    std::uint16_t crc = Crc16Arc(span.first(field));
-    crc = Crc16Arc(Bytes(kZeroField).first(inside), crc);
-    return Crc16Arc(span.subspan(field + inside), crc);
+    return Crc16Arc(span);
 }
 
 // The CRCs and the music length of a tag that carries them, from the whole frame.
@@ -151,8 +150,7 @@ LameIntegrity ReadIntegrity(Bytes frameBytes, std::size_t lameAt) {
     const std::uint16_t stored = BigEndian16(frameBytes.subspan(field));
     if (Crc16Arc(frameBytes.first(field)) == stored) {
         integrity.tagCrc = LameIntegrity::TagCrc::Matches;
-    } else if (frameBytes.size() >= kFixedTagCrcSpan &&
-               FixedSpanTagCrc(frameBytes, field) == stored) {
+    } else if (FixedSpanTagCrc(frameBytes, field) == stored) {
         integrity.tagCrc = LameIntegrity::TagCrc::Matches;
         integrity.fixedSpanRule = true;
     } else {
