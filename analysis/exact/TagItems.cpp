@@ -55,8 +55,8 @@ std::optional<ApeItems> ApeItemsOf(Bytes tag) {
         return std::nullopt;
     }
     const std::size_t size = LittleEndian32(block.subspan(12));
-    const std::size_t room = tag.size() - (footerLast ? 0 : kApeBlockSize);
-    if (size < kApeBlockSize || size > room) {
+    // from the header, the items follow it, and the footer may be left out of the bytes
+    if (size < kApeBlockSize || size > tag.size()) {
         return std::nullopt;
     }
     const std::size_t itemsAt = footerLast ? tag.size() - size : kApeBlockSize;
