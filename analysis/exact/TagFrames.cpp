@@ -1,10 +1,12 @@
 #include "TagFrames.h"
 
+#include "Crc16Arc.h"
 #include "HeaderBits.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace quaverly::exact {
 namespace {
@@ -17,8 +19,19 @@ constexpr std::uint32_t kXingBytes = 0x2;
 constexpr std::uint32_t kXingToc = 0x4;
 constexpr std::uint32_t kXingQuality = 0x8;
 constexpr std::size_t kXingTocSize = 100;
+constexpr std::uint32_t kXingAllFields = kXingFrames | kXingBytes | kXingToc | kXingQuality;
 constexpr std::size_t kLameDelayOffset = 0x15;
 constexpr std::size_t kLameTagReadSize = kLameDelayOffset + 3;
+// The LAME tag's last fields: music length (32-bit), Music CRC, tag CRC (16-bit each).
+constexpr std::size_t kLameMusicLengthOffset = 28;
+constexpr std::size_t kLameMusicCrcOffset = 32;
+constexpr std::size_t kLameTagCrcOffset = 34;
+constexpr std::size_t kLameTagSize = 36;
+// FFmpeg's muxer sums this many bytes from the frame's start, wherever its tag lies.
+constexpr std::size_t kFixedTagCrcSpan = 190;
+// The first LAME to write the tag beyond its version string, with the CRCs.
+constexpr int kCrcMajor = 3;
+constexpr int kCrcMinor = 90;
 // VBRI sits at a fixed place: 32 bytes after the frame header, whatever the channel mode.
 constexpr std::size_t kVbriOffset = kFrameHeaderSize + 32;
 constexpr std::size_t kVbriBytesOffset = 10;
@@ -41,18 +54,136 @@ std::array<std::size_t, 2> XingOffsets(const FrameHeader& frame) {
     return {afterSideInfo, afterSideInfo + (frame.crc ? kCrcSize : 0)};
 }
 
-// Encoder delay and padding, 12 bits each, from a LAME tag (LAME, or FFmpeg's "Lavf"/"Lavc").
-std::optional<GaplessLength> ReadLameTag(Bytes lameTag) {
-    if (lameTag.empty() || !(StartsWith(lameTag, "LAME") || StartsWith(lameTag, "Lavf") ||
-                             StartsWith(lameTag, "Lavc"))) {
+enum class LameLayout {
+    None,        // no LAME tag
+    VersionOnly, // LAME before 3.90: a version string and nothing after it
+    WithoutCrcs, // FFmpeg's older layout: delay and padding, CRC fields zero
+    WithCrcs,    // every field up to the tag CRC
+    Unknown,     // "LAME" and a version that does not read as one
+};
+
+std::uint16_t BigEndian16(Bytes bytes) {
+    return static_cast<std::uint16_t>(bytes[0] << 8 | bytes[1]);
+}
+
+// "LAME3.100", "LAME3.99r", "LAME3.90.": a major and a minor number, then anything.
+std::optional<std::pair<int, int>> LameVersion(Bytes lameTag) {
+    std::size_t at = 4;
+    const auto number = [&]() -> std::optional<int> {
+        int value = 0;
+        const std::size_t first = at;
+        for (; at < lameTag.size() && at < 9 && lameTag[at] >= '0' && lameTag[at] <= '9'; ++at) {
+            value = value * 10 + (lameTag[at] - '0');
+        }
+        return at > first ? std::optional<int>(value) : std::nullopt;
+    };
+    const auto major = number();
+    if (!major || at >= lameTag.size() || lameTag[at] != '.') {
         return std::nullopt;
     }
+    ++at;
+    const auto minor = number();
+    if (!minor) {
+        return std::nullopt;
+    }
+    return std::pair{*major, *minor};
+}
+
+// Which fields the tag holds, from its encoder string. FFmpeg's muxer wrote the fields LAME
+// writes only once it set all four Xing flags; before, it left the CRC fields zero.
+LameLayout LayoutOf(Bytes lameTag, std::uint32_t flags) {
+    if (lameTag.size() < kLameTagReadSize) {
+        return LameLayout::None;
+    }
+    if (StartsWith(lameTag, "LAME")) {
+        const auto version = LameVersion(lameTag);
+        if (!version) {
+            return LameLayout::Unknown;
+        }
+        return *version >= std::pair{kCrcMajor, kCrcMinor} ? LameLayout::WithCrcs
+                                                           : LameLayout::VersionOnly;
+    }
+    if (!StartsWith(lameTag, "Lavf") && !StartsWith(lameTag, "Lavc")) {
+        return LameLayout::None;
+    }
+    const bool crcsWritten =
+        lameTag.size() >= kLameTagSize &&
+        std::any_of(lameTag.begin() + kLameMusicCrcOffset, lameTag.begin() + kLameTagSize,
+                    [](std::uint8_t byte) { return byte != 0; });
+    return (flags & kXingAllFields) == kXingAllFields && crcsWritten ? LameLayout::WithCrcs
+                                                                     : LameLayout::WithoutCrcs;
+}
+
+// Encoder delay and padding, 12 bits each.
+GaplessLength ReadDelayAndPadding(Bytes lameTag) {
     // three bytes: DDDDDDDD DDDDPPPP PPPPPPPP  (D delay, P padding)
     const Bytes delayPadding = lameTag.subspan(kLameDelayOffset, 3);
     GaplessLength gapless;
     gapless.encoderDelay = delayPadding[0] << 4 | delayPadding[1] >> 4;
     gapless.encoderPadding = (delayPadding[1] & 0x0F) << 8 | delayPadding[2];
     return gapless;
+}
+
+// The tag CRC as FFmpeg's muxer computes it: over the first 190 bytes of its frame buffer while
+// the field still held zeros. For a tag that starts early this takes in the field and bytes
+// after it, and for a frame shorter than that the buffer's zeros past the frame's end.
+std::uint16_t FixedSpanTagCrc(Bytes frameBytes, std::size_t field) {
+    std::array<std::uint8_t, kFixedTagCrcSpan> span{};
+    const std::size_t copied = std::min(span.size(), frameBytes.size());
+    std::copy_n(frameBytes.begin(), copied, span.begin());
+    for (std::size_t at = field; at < std::min(field + kCrcSize, span.size()); ++at) {
+        span[at] = 0;
+    }
+    return Crc16Arc(span);
+}
+
+// The CRCs and the music length of a tag that carries them, from the whole frame.
+LameIntegrity ReadIntegrity(Bytes frameBytes, std::size_t lameAt) {
+    LameIntegrity integrity;
+    if (frameBytes.size() < lameAt + kLameTagSize) {
+        return integrity;
+    }
+    const Bytes lameTag = frameBytes.subspan(lameAt, kLameTagSize);
+    integrity.musicLength = BigEndian32(lameTag.subspan(kLameMusicLengthOffset));
+    integrity.musicCrc = BigEndian16(lameTag.subspan(kLameMusicCrcOffset));
+    const std::size_t field = lameAt + kLameTagCrcOffset;
+    const std::uint16_t stored = BigEndian16(frameBytes.subspan(field));
+    if (Crc16Arc(frameBytes.first(field)) == stored) {
+        integrity.tagCrc = LameIntegrity::TagCrc::Matches;
+    } else if (FixedSpanTagCrc(frameBytes, field) == stored) {
+        integrity.tagCrc = LameIntegrity::TagCrc::Matches;
+        integrity.fixedSpanRule = true;
+    } else {
+        integrity.tagCrc = LameIntegrity::TagCrc::Fails;
+    }
+    return integrity;
+}
+
+// The LAME tag's delay and padding and, where it carries them, its CRCs. Reads the whole frame,
+// so the spans read before are no longer valid.
+void ReadLameTag(Window& window, const Located& frame, std::size_t lameAt, std::uint32_t flags,
+                 TagFrame& tag) {
+    Bytes lameTag = FrameBytes(window, frame, lameAt, kLameTagSize);
+    if (lameTag.empty()) {
+        lameTag = FrameBytes(window, frame, lameAt, kLameTagReadSize);
+    }
+    const LameLayout layout = LayoutOf(lameTag, flags);
+    if (layout == LameLayout::None) {
+        return;
+    }
+    tag.lame = LameIntegrity{};
+    if (layout == LameLayout::VersionOnly) {
+        return;
+    }
+    tag.gapless = ReadDelayAndPadding(lameTag);
+    if (layout != LameLayout::WithCrcs) {
+        return;
+    }
+    const Bytes frameBytes = window.at(frame.offset, static_cast<std::size_t>(frame.length));
+    tag.lame = ReadIntegrity(frameBytes, lameAt);
+    if (tag.lame->tagCrc == LameIntegrity::TagCrc::Fails) {
+        tag.gapless.reset();
+    }
 }
 
 std::optional<TagFrame> ReadXingFrame(Window& window, const Located& frame) {
@@ -77,7 +208,7 @@ std::optional<TagFrame> ReadXingFrame(Window& window, const Located& frame) {
             at += 4;
         }
         at += ((flags & kXingToc) != 0 ? kXingTocSize : 0) + ((flags & kXingQuality) != 0 ? 4 : 0);
-        tag.gapless = ReadLameTag(FrameBytes(window, frame, at, kLameTagReadSize));
+        ReadLameTag(window, frame, at, flags, tag);
         return tag;
     }
     return std::nullopt;
