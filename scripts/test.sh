@@ -6,15 +6,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # The outside programs the tests call: ImageMagick reads the pictures back and librsvg renders the
 # icon; lame and twolame encode the files the exact analysis is checked on, ffmpeg decodes
-# them and mp3gain changes the gain of some; binutils' readelf looks for symbols left in the installed programs; desktop-file-utils,
-# appstream and appstream-compose check the desktop metadata; dpkg-dev and lintian make and check
-# the .deb; groff formats the manual pages; Xvfb and xdotool give the screenshot scripts a screen
+# them and mp3gain changes the gain of some; binutils' readelf looks for symbols left in the
+# installed programs; desktop-file-utils, appstream and appstream-compose check the desktop
+# metadata; dpkg-dev and lintian make and check the .deb; groff formats the manual pages; Xvfb and xdotool give the screenshot scripts a screen
 # to drive, and run.sh names xvfb-run where there is no display; util-linux's setpriv runs a
 # command as an unprivileged user where the tests run as root, and bsdutils' script gives the
 # batch command a terminal. Each is then found by what it is (Tools.* tests, or require-tool.sh
 # in the test).
-scripts/install-deps.sh imagemagick librsvg2-bin lame twolame ffmpeg mp3gain binutils desktop-file-utils \
-  appstream appstream-compose dpkg-dev lintian groff-base xvfb xauth xdotool util-linux bsdutils
+scripts/install-deps.sh imagemagick librsvg2-bin lame twolame ffmpeg mp3gain binutils \
+  desktop-file-utils appstream appstream-compose dpkg-dev lintian groff-base xvfb xauth xdotool util-linux bsdutils
 scripts/build.sh -DQUAVERLY_WERROR=ON
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)"
 # The fuzz targets are built (not run) so that they cannot rot; scripts/fuzz.sh runs them.

@@ -89,6 +89,14 @@ std::optional<std::pair<int, int>> LameVersion(Bytes lameTag) {
     return std::pair{*major, *minor};
 }
 
+// Whether the Music CRC and tag CRC fields hold anything: writers that carry no CRCs leave them
+// zero, and two real CRCs are both zero once in 2^32 tags.
+bool CrcsWritten(Bytes lameTag) {
+    return lameTag.size() >= kLameTagSize &&
+           std::any_of(lameTag.begin() + kLameMusicCrcOffset, lameTag.begin() + kLameTagSize,
+                       [](std::uint8_t byte) { return byte != 0; });
+}
+
 // Which fields the tag holds, from its encoder string. FFmpeg's muxer wrote the fields LAME
 // writes only once it set all four Xing flags; before, it left the CRC fields zero.
 LameLayout LayoutOf(Bytes lameTag, std::uint32_t flags) {
@@ -100,18 +108,17 @@ LameLayout LayoutOf(Bytes lameTag, std::uint32_t flags) {
         if (!version) {
             return LameLayout::Unknown;
         }
-        return *version >= std::pair{kCrcMajor, kCrcMinor} ? LameLayout::WithCrcs
-                                                           : LameLayout::VersionOnly;
+        if (*version < std::pair{kCrcMajor, kCrcMinor}) {
+            return LameLayout::VersionOnly;
+        }
+        return CrcsWritten(lameTag) ? LameLayout::WithCrcs : LameLayout::WithoutCrcs;
     }
     if (!StartsWith(lameTag, "Lavf") && !StartsWith(lameTag, "Lavc")) {
         return LameLayout::None;
     }
-    const bool crcsWritten =
-        lameTag.size() >= kLameTagSize &&
-        std::any_of(lameTag.begin() + kLameMusicCrcOffset, lameTag.begin() + kLameTagSize,
-                    [](std::uint8_t byte) { return byte != 0; });
-    return (flags & kXingAllFields) == kXingAllFields && crcsWritten ? LameLayout::WithCrcs
-                                                                     : LameLayout::WithoutCrcs;
+    return (flags & kXingAllFields) == kXingAllFields && CrcsWritten(lameTag)
+               ? LameLayout::WithCrcs
+               : LameLayout::WithoutCrcs;
 }
 
 // Encoder delay and padding, 12 bits each.

@@ -253,10 +253,25 @@ TEST_P(Id3v2UserTextFrame, GivesTheValueOfTheDescription) {
 INSTANTIATE_TEST_SUITE_P(TagItems, Id3v2UserTextFrame, ::testing::ValuesIn(kUserTexts),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The tag frame's LAME tag, read from a file of that frame and 40 more.
+// The CRC of a tag frame's first 190 bytes, where LAME stores it for an MPEG-1 stereo frame.
+testing::Inside TagCrcOf(const ByteString& xing) {
+    Stream frame;
+    frame.frame(testing::kL3At128k, 417, {{36, xing}});
+    const std::uint16_t crc = Crc16Arc(Bytes(frame.data()).first(190));
+    return {190, {static_cast<std::uint8_t>(crc >> 8), static_cast<std::uint8_t>(crc)}};
+}
+
+enum class Seal { No, Yes };
+
+// The tag frame's LAME tag, read from a file of that frame and 40 more. Sealed, the tag gets the
+// tag CRC LAME would give it before `more` changes the frame.
 std::optional<TagFrame> ReadTag(const ByteString& xing,
-                                const std::vector<testing::Inside>& more = {}) {
+                                const std::vector<testing::Inside>& more = {},
+                                Seal seal = Seal::No) {
     std::vector<testing::Inside> inside{{36, xing}};
+    if (seal == Seal::Yes) {
+        inside.push_back(TagCrcOf(xing));
+    }
     inside.insert(inside.end(), more.begin(), more.end());
     Stream stream;
     stream.frame(testing::kL3At128k, 417, inside);
@@ -291,23 +306,28 @@ struct Layout {
     std::vector<testing::Inside> more;
     TagCrc tagCrc;
     bool gapless;
+    Seal seal = Seal::No;
 };
 
 // The LAME tag of a 0x0F Xing frame at 36 starts at 156: its tag CRC at 190.
 constexpr std::size_t kLameAt = 156;
 
 const Layout kLayouts[] = {
-    {"Lame3100AsEncoded", XingWith(0x0F, "LAME3.100"), {}, TagCrc::Matches, true},
+    {"Lame3100AsEncoded", XingWith(0x0F, "LAME3.100"), {}, TagCrc::Matches, true, Seal::Yes},
     {"Lame3100WithItsDelayChanged",
      XingWith(0x0F, "LAME3.100"),
      {{kLameAt + 21, Hex("25")}},
      TagCrc::Fails,
-     false},
+     false,
+     Seal::Yes},
     {"Lame3100WithItsCrcChanged",
      XingWith(0x0F, "LAME3.100"),
      {{kLameAt + 34, Hex("12 34")}},
      TagCrc::Fails,
-     false},
+     false,
+     Seal::Yes},
+    // both CRC fields zero: a writer that carries none, whatever its version says
+    {"Lame3100WithoutCrcs", XingWith(0x0F, "LAME3.100"), {}, TagCrc::NotCarried, true},
     // LAME before 3.90 wrote its version and nothing more
     {"Lame388VersionOnly", XingWith(0x0F, "LAME3.88 (beta)"), {}, TagCrc::NotCarried, false},
     {"LameVersionUnreadable", XingWith(0x0F, "LAMEx"), {}, TagCrc::NotCarried, true},
@@ -328,7 +348,7 @@ void PrintTo(const Layout& row, std::ostream* out) {
 class LameTagLayout : public ::testing::TestWithParam<Layout> {};
 
 TEST_P(LameTagLayout, CarriesCrcsOnlyWhereItsWriterWroteThem) {
-    const auto tag = ReadTag(GetParam().xing, GetParam().more);
+    const auto tag = ReadTag(GetParam().xing, GetParam().more, GetParam().seal);
     ASSERT_TRUE(tag && tag->lame);
     EXPECT_EQ(tag->lame->tagCrc, GetParam().tagCrc);
     EXPECT_EQ(tag->gapless.has_value(), GetParam().gapless);
@@ -340,7 +360,8 @@ INSTANTIATE_TEST_SUITE_P(TagFrames, LameTagLayout, ::testing::ValuesIn(kLayouts)
 
 TEST(LameTagLayout, ReadsTheMusicLengthAndCrcAsStored) {
     // after delay and padding: misc, gain, surround and preset, music length, Music CRC
-    const auto tag = ReadTag(XingWith(0x0F, "LAME3.100", Hex("00 00 00 00 00 01 23 45 AB CD")));
+    const ByteString xing = XingWith(0x0F, "LAME3.100", Hex("00 00 00 00 00 01 23 45 AB CD"));
+    const auto tag = ReadTag(xing, {}, Seal::Yes);
     ASSERT_TRUE(tag && tag->lame);
     EXPECT_EQ(tag->lame->tagCrc, TagCrc::Matches);
     EXPECT_EQ(tag->lame->musicLength, 0x12345);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Crc16Arc.h"
 #include "Fixtures.h"
 
 #include <algorithm>
@@ -15,7 +14,6 @@
 
 // Builds small MPEG audio files byte by byte: frames are a valid header followed by zeros up to
 // the frame length the case states (the analysis reads headers and tag frames, never audio).
-// A LAME tag placed in a frame is sealed with its tag CRC, as LAME leaves it.
 namespace quaverly::testing {
 
 using ByteString = std::vector<std::uint8_t>;
@@ -80,7 +78,6 @@ public:
             }
             std::copy(piece.bytes.begin(), piece.bytes.end(),
                       data_.begin() + static_cast<std::ptrdiff_t>(start + piece.offset));
-            sealLameTag(start, length, piece);
         }
         return *this;
     }
@@ -112,23 +109,6 @@ public:
     }
 
 private:
-    // A LAME tag placed in a frame gets the tag CRC LAME would give it: the CRC-16/ARC of the
-    // frame's bytes before the field.
-    void sealLameTag(std::size_t frameStart, std::size_t length, const Inside& piece) {
-        const std::string_view text(reinterpret_cast<const char*>(piece.bytes.data()),
-                                    piece.bytes.size());
-        const std::size_t lame = text.find("LAME3.100");
-        if ((text.rfind("Xing", 0) != 0 && text.rfind("Info", 0) != 0) ||
-            lame == std::string_view::npos || piece.offset + lame + 36 > length) {
-            return;
-        }
-        const std::size_t field = frameStart + piece.offset + lame + 34;
-        const std::uint16_t crc =
-            exact::Crc16Arc(exact::Bytes(data_).subspan(frameStart, field - frameStart));
-        data_[field] = static_cast<std::uint8_t>(crc >> 8);
-        data_[field + 1] = static_cast<std::uint8_t>(crc);
-    }
-
     ByteString data_;
 };
 
