@@ -4,7 +4,6 @@
 #include "HeaderBits.h"
 #include "LayerIIAllocation.h"
 
-#include <algorithm>
 #include <array>
 
 namespace quaverly::exact {
