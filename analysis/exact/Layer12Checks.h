@@ -13,7 +13,7 @@ namespace quaverly::exact {
 enum class Layer12Fault : std::uint8_t {
     None,
     ForbiddenAllocation,    // Layer I allocation index 15
-    AllocationOutsideTable, // Layer II: an allocation index with no entry in its subband's table
+    AllocationOutsideTable, // Layer II: an index with no entry (no table of the standard has one)
     ReservedScaleFactor,    // scale factor index 63
     SampleCodeOutOfRange,   // Layer II: a grouped sample code >= levels^3 (3, 5, 9 levels)
     BeyondFrame, // the allocation, scale factors and samples need more bits than the frame holds
@@ -23,7 +23,8 @@ enum class Layer12Fault : std::uint8_t {
 [[nodiscard]] std::string_view Layer12FaultText(Layer12Fault fault);
 
 // One Layer I or II audio frame; `frame` holds all its bytes, header first (and the 16-bit CRC
-// word when header.crc). The first fault in the order the frame is coded.
+// word when header.crc). A fault of the allocation comes first, then whether all it allocates
+// fits the frame, then the scale factors and sample codes in the order they are coded.
 [[nodiscard]] Layer12Fault CheckLayer12Frame(Bytes frame, const FrameHeader& header);
 
 } // namespace quaverly::exact
