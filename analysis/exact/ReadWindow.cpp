@@ -17,9 +17,11 @@ Bytes Window::reach(std::int64_t offset, std::size_t wanted) {
     const bool outside = offset < start_ || offset >= windowEnd;
     const bool tooFew = windowEnd - offset < static_cast<std::int64_t>(wanted) && !endReached_;
     if (outside || tooFew) {
-        // Never past the limit: bytes there would never be handed out.
+        // Never past the limit: bytes there would never be handed out. A look at a whole long
+        // frame is served even while the reads are still small.
+        const std::size_t read = std::min(std::max(nextRead_, wanted), storage_.size());
         const auto size = static_cast<std::size_t>(
-            std::min<std::int64_t>(static_cast<std::int64_t>(nextRead_), limit_ - offset));
+            std::min<std::int64_t>(static_cast<std::int64_t>(read), limit_ - offset));
         start_ = offset;
         filled_ = file_.readAt(offset, std::span(storage_).first(size));
         ++reads_;
