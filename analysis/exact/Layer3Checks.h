@@ -7,8 +7,6 @@
 #include "Layer3Reservoir.h"
 #include "Layer3SideInfo.h"
 
-#include <string_view>
-
 namespace quaverly::exact {
 
 // The checks of a Layer III stream that need no decoding: the side information's legal values

@@ -5,6 +5,7 @@
 #include "Layer3SideInfo.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace quaverly::exact {
 

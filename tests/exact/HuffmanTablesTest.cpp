@@ -1,9 +1,9 @@
-#include "HuffmanLookup.h"
 #include "HuffmanTables.h"
 
-#include <gtest/gtest.h>
+#include "HuffmanLookup.h"
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -74,24 +74,25 @@ TEST_P(PairTables, HoldTheirSizeLinbitsAndACompleteCode) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layer3, PairTables,
-    ::testing::Values(TableFacts{1, 2, 0, 1}, TableFacts{2, 3, 0, 2}, TableFacts{3, 3, 0, 3},
-                      TableFacts{5, 4, 0, 5}, TableFacts{6, 4, 0, 6}, TableFacts{7, 6, 0, 7},
-                      TableFacts{8, 6, 0, 8}, TableFacts{9, 6, 0, 9}, TableFacts{10, 8, 0, 10},
-                      TableFacts{11, 8, 0, 11}, TableFacts{12, 8, 0, 12},
-                      TableFacts{13, 16, 0, 13}, TableFacts{15, 16, 0, 15},
-                      TableFacts{16, 16, 1, 16}, TableFacts{17, 16, 2, 16},
-                      TableFacts{18, 16, 3, 16}, TableFacts{19, 16, 4, 16},
-                      TableFacts{20, 16, 6, 16}, TableFacts{21, 16, 8, 16},
-                      TableFacts{22, 16, 10, 16}, TableFacts{23, 16, 13, 16},
-                      TableFacts{24, 16, 4, 24}, TableFacts{25, 16, 5, 24},
-                      TableFacts{26, 16, 6, 24}, TableFacts{27, 16, 7, 24},
-                      TableFacts{28, 16, 8, 24}, TableFacts{29, 16, 9, 24},
-                      TableFacts{30, 16, 11, 24}, TableFacts{31, 16, 13, 24}),
-    [](const ::testing::TestParamInfo<TableFacts>& info) {
-        return "Table" + std::to_string(info.param.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Layer3, PairTables,
+                         ::testing::Values(TableFacts{1, 2, 0, 1}, TableFacts{2, 3, 0, 2},
+                                           TableFacts{3, 3, 0, 3}, TableFacts{5, 4, 0, 5},
+                                           TableFacts{6, 4, 0, 6}, TableFacts{7, 6, 0, 7},
+                                           TableFacts{8, 6, 0, 8}, TableFacts{9, 6, 0, 9},
+                                           TableFacts{10, 8, 0, 10}, TableFacts{11, 8, 0, 11},
+                                           TableFacts{12, 8, 0, 12}, TableFacts{13, 16, 0, 13},
+                                           TableFacts{15, 16, 0, 15}, TableFacts{16, 16, 1, 16},
+                                           TableFacts{17, 16, 2, 16}, TableFacts{18, 16, 3, 16},
+                                           TableFacts{19, 16, 4, 16}, TableFacts{20, 16, 6, 16},
+                                           TableFacts{21, 16, 8, 16}, TableFacts{22, 16, 10, 16},
+                                           TableFacts{23, 16, 13, 16}, TableFacts{24, 16, 4, 24},
+                                           TableFacts{25, 16, 5, 24}, TableFacts{26, 16, 6, 24},
+                                           TableFacts{27, 16, 7, 24}, TableFacts{28, 16, 8, 24},
+                                           TableFacts{29, 16, 9, 24}, TableFacts{30, 16, 11, 24},
+                                           TableFacts{31, 16, 13, 24}),
+                         [](const ::testing::TestParamInfo<TableFacts>& info) {
+                             return "Table" + std::to_string(info.param.index);
+                         });
 
 // Table 0 codes its zeros in no bits; tables 4 and 14 were left out of the standard: none of
 // them decodes anything.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Encodes short generated WAV files with Debian's lame and ffmpeg into OUTDIR, for the Layer III
 # tests to hold their checks to: constant, variable and average bit rates, CRC-protected frames,
-# mono, MPEG-2 at 22.05 kHz and MPEG-2.5 at 8 kHz, and clicks that make the encoder switch to
-# short blocks. The signal mixes tones, noise and clicks, so
+# mono, MPEG-2 at 22.05 kHz and MPEG-2.5 at 8 kHz, and bursts that make the encoder switch to
+# short blocks. The signal mixes tones, noise and bursts of loud noise, so
 # that the frames use most Huffman tables, escapes and both count1 tables.
 #
 # Usage: make_layer3_corpus.sh OUTDIR
@@ -33,7 +33,9 @@ with wave.open(path, "wb") as out:
         t = i / rate
         tone = 6000 * math.sin(2 * math.pi * 440 * t) + 3000 * math.sin(2 * math.pi * 3150 * t)
         hiss = noise.uniform(-1500, 1500)
-        click = 24000 if clicks and i % (rate // clicks) < 4 else 0
+        burst = clicks and i % (rate // clicks) < rate // 200
+        click = noise.uniform(-20000, 20000) if burst else 0
+        tone *= 0.2 if clicks else 1 # quiet between the bursts, so that each stands out
         left = max(-32768, min(32767, int(tone + hiss + click)))
         right = max(-32768, min(32767, int(0.6 * tone - hiss + click)))
         samples += struct.pack("<h", left) if channels == 1 else struct.pack("<hh", left, right)
