@@ -7,38 +7,50 @@
 
 namespace quaverly::exact {
 
-// Reads fields of up to 24 bits, most significant bit first; a field that would run past the
-// end reads as 0 and says so.
+// Reads bits most significant first from any bit position. Past the last byte it reads zeros,
+// and position() runs on, so that a caller finds an overrun by comparing it with its limit
+// instead of testing every read.
 class BitReader {
 public:
-    explicit BitReader(Bytes bytes) : bytes_(bytes) {}
+    explicit BitReader(Bytes bytes, std::size_t position = 0)
+        : bytes_(bytes), position_(position) {}
 
-    std::uint32_t read(std::size_t count) {
-        const std::size_t end = position_ + count;
-        if (end > bytes_.size() * 8) {
-            overrun_ = true;
-            position_ = bytes_.size() * 8;
+    // The next 32 bits, the first in the top bit.
+    [[nodiscard]] std::uint32_t peek32() const {
+        const std::size_t byte = position_ / 8;
+        std::uint64_t window = 0;
+        if (byte + 8 <= bytes_.size()) {
+            for (std::size_t i = 0; i < 8; ++i) {
+                window = window << 8 | bytes_[byte + i];
+            }
+        } else {
+            for (std::size_t i = 0; i < 8; ++i) {
+                window = window << 8 | (byte + i < bytes_.size() ? bytes_[byte + i] : 0U);
+            }
+        }
+        // 64 bits from the byte holding the position: drop the bits before it, keep 32.
+        return static_cast<std::uint32_t>((window << (position_ % 8)) >> 32);
+    }
+
+    // At most 32 bits.
+    std::uint32_t read(unsigned count) {
+        if (count == 0) {
             return 0;
         }
-        // The bytes that hold the field, then the bits after it and before it shifted away.
-        std::uint32_t value = 0;
-        for (std::size_t byte = position_ / 8; byte < (end + 7) / 8; ++byte) {
-            value = value << 8 | bytes_[byte];
-        }
-        value >>= (8 - end % 8) % 8;
-        position_ = end;
-        return value & ((std::uint32_t{1} << count) - 1);
+        const std::uint32_t value = peek32() >> (32 - count);
+        position_ += count;
+        return value;
     }
 
     void skip(std::size_t count) { position_ += count; }
 
     [[nodiscard]] std::size_t position() const { return position_; }
-    [[nodiscard]] bool overrun() const { return overrun_; }
+    // Some bit read or skipped lay past the last byte.
+    [[nodiscard]] bool overrun() const { return position_ > bytes_.size() * 8; }
 
 private:
     Bytes bytes_;
     std::size_t position_ = 0;
-    bool overrun_ = false;
 };
 
 } // namespace quaverly::exact

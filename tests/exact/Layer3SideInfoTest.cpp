@@ -1,0 +1,213 @@
+#include "Layer3SideInfo.h"
+
+#include "Layer3Checks.h"
+#include "Layer3ScaleFactors.h"
+
+#include <cstdint>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace quaverly::exact {
+namespace {
+
+struct Layout {
+    const char* name;
+    std::vector<std::uint8_t> header;
+    std::size_t length;
+};
+
+void PrintTo(const Layout& layout, std::ostream* out) {
+    *out << layout.name;
+}
+
+std::vector<std::uint8_t> FrameOf(const Layout& layout) {
+    std::vector<std::uint8_t> frame(layout.length, 0);
+    std::copy(layout.header.begin(), layout.header.end(), frame.begin());
+    return frame;
+}
+
+void SetBits(std::vector<std::uint8_t>& data, std::size_t bit, unsigned count,
+             std::uint32_t value) {
+    for (unsigned i = 0; i < count; ++i, ++bit) {
+        const auto mask = static_cast<std::uint8_t>(0x80U >> (bit % 8));
+        data[bit / 8] = ((value >> (count - 1 - i)) & 1U) != 0
+                            ? static_cast<std::uint8_t>(data[bit / 8] | mask)
+                            : static_cast<std::uint8_t>(data[bit / 8] & ~mask);
+    }
+}
+
+class FrameLayouts : public ::testing::TestWithParam<Layout> {};
+
+// The side information's fields lie where GlobalGainBitOffsets says, for each layout: a value
+// written there is read back as that granule and channel's global_gain and nothing else.
+TEST_P(FrameLayouts, GlobalGainOffsetsAreWhereTheSideInformationReadsThem) {
+    std::vector<std::uint8_t> frame = FrameOf(GetParam());
+    const FrameHeader header = *ReadFrameHeader(frame);
+    const GlobalGainFields fields = GlobalGainBitOffsets(header);
+    const std::size_t channels = header.singleChannel() ? 1 : 2;
+    ASSERT_EQ(fields.count, GranulesPerFrame(header) * channels);
+    for (std::size_t i = 0; i < fields.count; ++i) {
+        SetBits(frame, fields.bits[i], 8, static_cast<std::uint32_t>(0x81 + i * 0x11));
+    }
+    const auto info = ReadLayer3SideInfo(frame, header);
+    ASSERT_TRUE(info);
+    for (std::size_t gr = 0; gr < info->granules; ++gr) {
+        for (std::size_t ch = 0; ch < info->channels; ++ch) {
+            const std::size_t i = gr * channels + ch;
+            const GranuleChannel& coded = info->granule[gr][ch];
+            EXPECT_EQ(coded.globalGain, 0x81 + i * 0x11) << "granule " << gr << " channel " << ch;
+            EXPECT_EQ(coded.part23Length, 0);
+            EXPECT_EQ(coded.bigValues, 0);
+            EXPECT_EQ(coded.scalefacCompress, 0);
+        }
+    }
+    EXPECT_EQ(info->mainDataBegin, 0);
+    const std::size_t sideInfoEnd = (SideInfoOffset(header) + SideInfoSize(header)) * 8;
+    EXPECT_LE(fields.bits[fields.count - 1] + 8, sideInfoEnd);
+}
+
+// Silence as encoders write it: every byte after the header zero, main_data_begin and
+// part2_3_length 0. Neither level finds a fault, frame after frame.
+TEST_P(FrameLayouts, SilentFramesAreClean) {
+    const std::vector<std::uint8_t> frame = FrameOf(GetParam());
+    const FrameHeader header = *ReadFrameHeader(frame);
+    Layer3Checks plain(false);
+    Layer3Checks thorough(true);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(plain.check(frame, header), Layer3Fault::None);
+        EXPECT_EQ(thorough.check(frame, header), Layer3Fault::None);
+    }
+}
+
+// A frame whose main data reaches back: the first in its stream has nothing before it.
+TEST_P(FrameLayouts, MainDataBeginInTheFirstFrameIsACutStart) {
+    std::vector<std::uint8_t> frame = FrameOf(GetParam());
+    const FrameHeader header = *ReadFrameHeader(frame);
+    SetBits(frame, SideInfoOffset(header) * 8, 8, 1); // the top bits of main_data_begin
+    Layer3Checks checks(true);
+    EXPECT_EQ(checks.check(frame, header), Layer3Fault::CutAtStart);
+    EXPECT_EQ(checks.check(frame, header), Layer3Fault::None);
+    checks.restart();
+    EXPECT_EQ(checks.check(frame, header), Layer3Fault::CutAtStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layer3, FrameLayouts,
+                         ::testing::Values(Layout{"Mpeg1Stereo", {0xFF, 0xFB, 0x90, 0x64}, 417},
+                                           Layout{"Mpeg1Mono", {0xFF, 0xFB, 0x90, 0xC4}, 417},
+                                           Layout{"Mpeg1StereoCrc", {0xFF, 0xFA, 0x90, 0x64}, 417},
+                                           Layout{"Mpeg2Stereo", {0xFF, 0xF3, 0x80, 0x64}, 208},
+                                           Layout{"Mpeg2MonoCrc", {0xFF, 0xF2, 0x80, 0xC4}, 208},
+                                           Layout{"Mpeg25Mono", {0xFF, 0xE3, 0x28, 0xC4}, 144}),
+                         [](const ::testing::TestParamInfo<Layout>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct ScaleFactorCase {
+    const char* name;
+    std::vector<std::uint8_t> header;
+    std::uint16_t scalefacCompress;
+    bool shortBlocks;
+    bool mixed;
+    std::size_t granule;
+    std::size_t channel;
+    std::uint8_t scfsi;
+    std::size_t bits;
+};
+
+void PrintTo(const ScaleFactorCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ScaleFactorLengths : public ::testing::TestWithParam<ScaleFactorCase> {};
+
+TEST_P(ScaleFactorLengths, CountTheBitsTheStandardGives) {
+    const ScaleFactorCase& row = GetParam();
+    const FrameHeader header = *ReadFrameHeader(row.header);
+    Layer3SideInfo info;
+    info.granules = GranulesPerFrame(header);
+    info.channels = 2;
+    info.scfsi[row.channel] = row.scfsi;
+    GranuleChannel& coded = info.granule[row.granule][row.channel];
+    coded.scalefacCompress = row.scalefacCompress;
+    coded.windowSwitching = row.shortBlocks;
+    coded.blockType = row.shortBlocks ? kShortBlockType : 0;
+    coded.mixedBlock = row.mixed;
+    EXPECT_EQ(ScaleFactorBits(header, info, row.granule, row.channel), row.bits);
+}
+
+// MPEG-1 slen1/slen2 = 4/3 at 15, 3/1 at 11; MPEG-2 at 22.05 kHz, joint stereo with and
+// without intensity stereo (mode extension 1 or 2).
+INSTANTIATE_TEST_SUITE_P(
+    Layer3, ScaleFactorLengths,
+    ::testing::Values(
+        ScaleFactorCase{"Mpeg1Long", {0xFF, 0xFB, 0x90, 0x64}, 15, false, false, 0, 0, 0, 74},
+        ScaleFactorCase{"Mpeg1Short", {0xFF, 0xFB, 0x90, 0x64}, 15, true, false, 0, 0, 0, 126},
+        ScaleFactorCase{"Mpeg1Mixed", {0xFF, 0xFB, 0x90, 0x64}, 15, true, true, 0, 0, 0, 122},
+        ScaleFactorCase{"Mpeg1ScfsiIgnoredInGranule0",
+                        {0xFF, 0xFB, 0x90, 0x64},
+                        11,
+                        false,
+                        false,
+                        0,
+                        1,
+                        0xF,
+                        43},
+        ScaleFactorCase{"Mpeg1ScfsiFirstAndLastGroup",
+                        {0xFF, 0xFB, 0x90, 0x64},
+                        11,
+                        false,
+                        false,
+                        1,
+                        1,
+                        0x9,
+                        20},
+        ScaleFactorCase{
+            "Mpeg1ScfsiAllGroups", {0xFF, 0xFB, 0x90, 0x64}, 11, false, false, 1, 0, 0xF, 0},
+        ScaleFactorCase{"Mpeg1ScfsiNotForShortBlocks",
+                        {0xFF, 0xFB, 0x90, 0x64},
+                        11,
+                        true,
+                        false,
+                        1,
+                        0,
+                        0xF,
+                        72},
+        ScaleFactorCase{"Mpeg2Below400", {0xFF, 0xF3, 0x80, 0x44}, 359, false, false, 0, 1, 0, 54},
+        ScaleFactorCase{
+            "Mpeg2IntensityRight", {0xFF, 0xF3, 0x80, 0x54}, 359, false, false, 0, 1, 0, 98},
+        ScaleFactorCase{
+            "Mpeg2IntensityLeftIsPlain", {0xFF, 0xF3, 0x80, 0x54}, 359, false, false, 0, 0, 0, 54},
+        ScaleFactorCase{"Mpeg2From400Short",
+                        {0xFF, 0xF3, 0x80, 0x44},
+                        400 + 4 * 7 + 2,
+                        true,
+                        false,
+                        0,
+                        0,
+                        0,
+                        9 * 1 + 9 * 2 + 12 * 2},
+        ScaleFactorCase{"Mpeg2From500Mixed",
+                        {0xFF, 0xF3, 0x80, 0x44},
+                        511,
+                        true,
+                        true,
+                        0,
+                        0,
+                        0,
+                        15 * 3 + 18 * 2},
+        ScaleFactorCase{"Mpeg2IntensityFrom244",
+                        {0xFF, 0xF3, 0x80, 0x54},
+                        2 * 251,
+                        false,
+                        false,
+                        0,
+                        1,
+                        0,
+                        8 * 2 + 8 * 1}),
+    [](const ::testing::TestParamInfo<ScaleFactorCase>& info) {
+        return std::string(info.param.name);
+    });
+
+} // namespace
+} // namespace quaverly::exact
