@@ -1,11 +1,14 @@
 #include "ExactAnalysis.h"
 
+#include "AudioChecks.h"
 #include "BlockSource.h"
 #include "EdgeTags.h"
 #include "FileFormats.h"
 #include "Findings.h"
 #include "FrameHeader.h"
 #include "FrameWalk.h"
+#include "GainUndoTags.h"
+#include "HeaderBits.h"
 #include "InputFile.h"
 #include "LeadingGap.h"
 #include "ReadWindow.h"
@@ -136,10 +139,35 @@ Walked CountedByTagFrame(const TagFrame& tag, const Located& firstAudio, std::in
     return walked;
 }
 
+// Where the file's audio and tags lie, for the checks of a file read whole.
+struct FileSpan {
+    BlockSource& file;
+    std::int64_t audioStart = 0;
+    std::int64_t audioEnd = 0;
+    std::int64_t length = 0;
+};
+
+// The checks of a walk over the whole file. The LAME tag's figures count only where its own CRC
+// holds, and the gain tool's undo value matters only then.
+AudioChecks ChecksFor(const FileSpan& span, const StreamStart& start, const ExactOptions& options) {
+    std::optional<AudioChecks::TagFrameAt> tagFrame;
+    std::optional<GainUndo> undo;
+    const std::optional<TagFrame>& tag = start.tag;
+    if (tag && tag->lame && tag->lame->tagCrc == LameIntegrity::TagCrc::Matches) {
+        tagFrame = AudioChecks::TagFrameAt{start.first.offset,
+                                           start.first.offset + start.first.length, *tag->lame};
+        if (start.first.frame.layerBits == header::kLayerIII) {
+            undo = FindGainUndo(span.file, span.audioStart, span.audioEnd, span.length);
+        }
+    }
+    return AudioChecks(options.thorough, tagFrame, undo);
+}
+
 // The tag frame's count where the file agrees with it and the caller lets it stand for the walk,
-// every frame walked where not.
+// every frame walked and checked where not.
 Walked CountFrames(FrameSearch& search, const StreamStart& start, const Located& firstAudio,
-                   const ExactOptions& options, Findings& findings, ExactResult& result) {
+                   const ExactOptions& options, const FileSpan& span, Findings& findings,
+                   ExactResult& result) {
     const std::optional<TagFrame>& tag = start.tag;
     if (tag && !options.wholeFile && Trusted(*tag, start.first, firstAudio, search.end())) {
         // Protected frames are walked all the same, for their CRCs; the count stays the tag's.
@@ -152,7 +180,12 @@ Walked CountFrames(FrameSearch& search, const StreamStart& start, const Located&
         result.extent = ReadExtent::Ends;
         return CountedByTagFrame(*tag, firstAudio, search.end());
     }
-    Walked walked = WalkFrames(search, firstAudio, findings);
+    AudioChecks checks = ChecksFor(span, start, options);
+    if (tag) {
+        checks.between(search.window(), start.first.offset + start.first.length, firstAudio.offset);
+    }
+    Walked walked = WalkFrames(search, firstAudio, findings, &checks);
+    checks.finish(walked.end, findings);
     if (tag) {
         findings.countMismatch = CountMismatch(*tag, start.first, walked);
     }
@@ -204,6 +237,7 @@ ExactResult Measure(BlockSource& file, std::int64_t length, const ExactOptions& 
     bool countGivenByXingOrVbri = false;
     const auto done = [&] {
         result.problems = findings.problems(result, countGivenByXingOrVbri);
+        result.gainChange = findings.gainChange;
         return result;
     };
     Window window(file, storage, length);
@@ -221,6 +255,11 @@ ExactResult Measure(BlockSource& file, std::int64_t length, const ExactOptions& 
                       findings);
     const std::optional<TagFrame>& tag = start->tag;
     countGivenByXingOrVbri = tag && tag->frames && tag->source != FrameCountSource::Info;
+    if (tag && tag->lame && tag->lame->tagCrc == LameIntegrity::TagCrc::Fails) {
+        Problem& damaged = findings.infoTagDamaged.emplace(
+            ProblemAt(ProblemCode::InfoTagDamaged, start->first.offset));
+        damaged.what = FrameCountSourceName(tag->source);
+    }
 
     // A tag frame holds no audio: the stream starts with the frame after it.
     const auto firstAudio =
@@ -228,7 +267,8 @@ ExactResult Measure(BlockSource& file, std::int64_t length, const ExactOptions& 
     if (!firstAudio) {
         return done();
     }
-    const Walked walked = CountFrames(search, *start, *firstAudio, options, findings, result);
+    const FileSpan span{file, range->start, range->end, length};
+    const Walked walked = CountFrames(search, *start, *firstAudio, options, span, findings, result);
     if (walked.frames == 0 || !walked.firstAudio) {
         return done();
     }

@@ -1,5 +1,6 @@
 #include "FrameWalk.h"
 
+#include "AudioChecks.h"
 #include "EdgeTags.h"
 #include "FrameCrc.h"
 #include "TagFrames.h"
@@ -235,7 +236,8 @@ void Inspect(Bytes frameBytes, const FrameHeader& frame, std::int64_t offset, st
 
 } // namespace
 
-Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings) {
+Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings,
+                  AudioChecks* checks) {
     Walked walked;
     Window& window = search.window();
     FrameHeader stream = first.frame;
@@ -260,13 +262,21 @@ Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings)
                 if (!streamBitRate) {
                     streamBitRate = frame->bitrateIndex;
                 }
-                Inspect(ahead.first(std::min(ahead.size(), static_cast<std::size_t>(length))),
-                        *frame, offset, *streamBitRate, firstKind, findings);
+                // The whole frame where it is checked inside; its start is enough for its CRC.
+                const Bytes bytes =
+                    checks ? window.at(offset, static_cast<std::size_t>(length))
+                           : ahead.first(std::min(ahead.size(), static_cast<std::size_t>(length)));
+                Inspect(bytes, *frame, offset, *streamBitRate, firstKind, findings);
+                if (checks && !bytes.empty()) {
+                    checks->frame(bytes, *frame, offset, walked.ticks);
+                }
                 ++walked.frames;
                 walked.samples += SamplesPerFrame(*frame);
                 walked.ticks += FrameTicks(*frame);
                 walked.frameBytes += length;
                 walked.kinds.set(StreamKind(*frame));
+            } else if (checks) {
+                checks->between(window, offset, offset + length);
             }
             offset += length;
             walked.end = offset;
@@ -291,8 +301,14 @@ Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings)
         }
         findings.tagsInAudio.merge(tags);
         findings.tagsInAudio.merge(skipped);
+        if (checks) {
+            checks->between(window, offset, found->offset);
+        }
         if (!SameStream(stream, found->frame)) {
             streamBitRate.reset();
+            if (checks) {
+                checks->newStream();
+            }
         }
         stream = found->frame;
         freeFormatLength = found->freeFormatLength;

@@ -13,6 +13,8 @@
 
 namespace quaverly::exact {
 
+class AudioChecks;
+
 // A frame that passed the test of the next header.
 struct Located {
     std::int64_t offset = 0;
@@ -96,7 +98,9 @@ struct Walked {
 // play time. A header of the current stream is taken as it comes; any other header must be
 // confirmed by the next, and may start a new stream; bytes that are no frame start a search.
 // A Xing/Info/VBRI frame holds no audio and is passed over; a last frame cut short is not
-// counted. What it meets on the way that a clean file does not have goes into `findings`.
-[[nodiscard]] Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings);
+// counted. What it meets on the way that a clean file does not have goes into `findings`. With
+// `checks`, every audio frame and every byte between frames goes through them too.
+[[nodiscard]] Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings,
+                                AudioChecks* checks = nullptr);
 
 } // namespace quaverly::exact

@@ -79,8 +79,9 @@ check() { # NAME INPUT-RATE SOURCE-EXPECTED ENCODER-LOG INPUT-SAMPLES GAPLESS [P
     fi
     decoded="$(decoded_samples "$work/$name")"
     if ! "$report" --json --exact "$work/$name" | "$python3" -c '
-import json, sys
-name, rate, source, encoder_frames, input_samples, decoded, gapless, codes = sys.argv[1:9]
+import json, subprocess, sys
+name, rate, source, encoder_frames, input_samples, decoded, gapless, codes, report, work = \
+    sys.argv[1:11]
 rate, decoded = int(rate), int(decoded)
 exact = json.loads(sys.stdin.readline())["exact"]
 problems = []
@@ -117,6 +118,13 @@ if input_samples != "-":
     # lame adds at most 576 samples of delay and under two frames of 1152 of padding a part
     if not int(input_samples) <= exact["samples"] <= int(input_samples) + parts * 2 * 1152:
         problems.append("%d samples for an input of %s" % (exact["samples"], input_samples))
+# The check reads the file whole and decodes the code words of every granule: it finds the same.
+run = subprocess.run([report, "--check", "--thorough", work + "/" + name], capture_output=True,
+                     text=True)
+checked = run.stdout.splitlines()
+checked_codes = checked[0].rsplit(": ", 1)[1].split(", ") if len(checked) == 2 else []
+if checked_codes != found_codes or run.returncode != (4 if found_codes else 0):
+    problems.append("--check --thorough gives %s (status %d)" % (run.stdout.strip(), run.returncode))
 print("%s %s: %d ms (%d frames, %s), encoder %s frames, ffmpeg %d samples%s" % (
     "FAIL" if problems else "ok  ", name, exact["milliseconds"], exact["frames"],
     exact["frameCountSource"], encoder_frames, decoded,
@@ -124,20 +132,23 @@ print("%s %s: %d ms (%d frames, %s), encoder %s frames, ffmpeg %d samples%s" % (
 for problem in problems:
     print("     " + problem)
 sys.exit(1 if problems else 0)
-' "$name" "$rate" "$source" "$frames" "$input" "$decoded" "$gapless" "$codes"; then
+'  "$name" "$rate" "$source" "$frames" "$input" "$decoded" "$gapless" "$codes" "$report" "$work"
+    then
         failures=$((failures + 1))
     fi
 }
 
-# Only the problems: for files whose length is not the point. With a TWIN, the frames must be the
-# twin's too (the same audio with other bytes around it).
+# Only the problems, as a check finds them (the whole file read, every granule's code words
+# decoded): for files whose length is not the point. With a TWIN, the frames must be the twin's
+# too (the same audio with other bytes around it).
 check_problems() { # NAME PROBLEMS [TWIN]
     local name="$1" codes="$2" twin="${3:-}"
     if ! "$python3" - "$report" "$work" "$name" "$codes" "$twin" <<'PYTHON'
 import json, subprocess, sys
 report, work, name, codes, twin = sys.argv[1:6]
 def exact(file):
-    run = subprocess.run([report, "--json", work + "/" + file], capture_output=True, text=True)
+    run = subprocess.run([report, "--json", "--thorough", work + "/" + file], capture_output=True,
+                         text=True)
     return json.loads(run.stdout.splitlines()[0])["exact"]
 result = exact(name)
 found = [problem["code"] for problem in result["problems"]]
@@ -241,15 +252,17 @@ check vbr-mpeg2-mono.mp3 22050 Xing "$work/vbr-mpeg2-mono.log" - yes
 
 # Joined, cut and partial files keep the first tag frame, which no longer tells their length.
 cat "$work/cbr128.mp3" "$work/cbr128.mp3" >"$work/joined-cbr.mp3"
-check joined-cbr.mp3 44100 "every frame" - $((2 * 3 * 44100)) no count-mismatch
+check joined-cbr.mp3 44100 "every frame" - $((2 * 3 * 44100)) no count-mismatch,audio-changed
 cat "$work/vbr-mpeg2-mono.mp3" "$work/vbr-mpeg2-mono.mp3" >"$work/joined-vbr-mpeg2-mono.mp3"
-check joined-vbr-mpeg2-mono.mp3 22050 "every frame" - $((2 * 3 * 22050)) no count-mismatch
+check joined-vbr-mpeg2-mono.mp3 22050 "every frame" - $((2 * 3 * 22050)) no \
+    count-mismatch,audio-changed
 cut_file vbr-v2.mp3 cut-vbr.mp3 50
-check cut-vbr.mp3 44100 "every frame" - - no truncated,count-mismatch
+check cut-vbr.mp3 44100 "every frame" - - no truncated,count-mismatch,audio-changed
 cut_file cbr128.mp3 partial-cbr.mp3 40
-check partial-cbr.mp3 44100 "every frame" - - no truncated,count-mismatch
+check partial-cbr.mp3 44100 "every frame" - - no truncated,count-mismatch,audio-changed
 cut_file crc-mpeg2-mono.mp3 partial-crc-mpeg2-mono.mp3 40
-check partial-crc-mpeg2-mono.mp3 22050 "every frame" - - no truncated,count-mismatch
+check partial-crc-mpeg2-mono.mp3 22050 "every frame" - - no \
+    truncated,count-mismatch,audio-changed
 
 # More of what encoders write, all clean: lame's average bit rate, free format and a file of a
 # few frames; twolame's CRC-protected Layer II over every allocation table (48 kHz and the
@@ -299,9 +312,10 @@ done
 
 # Damaged on purpose, each with the codes it must report.
 cat "$work/cbr128.mp3" "$work/mpeg2-22050.mp3" >"$work/joined-rates.mp3"
-check_problems joined-rates.mp3 count-mismatch,several-streams
+check_problems joined-rates.mp3 count-mismatch,audio-changed,several-streams
 edit crc-layer2-48-192-s.mp2 junk-in-layer2.mp2 'data[23140:23140] = b"j" * 1000'
-check_problems junk-in-layer2.mp2 junk-in-audio
+# The junk lands inside a frame, whose samples it then replaces.
+check_problems junk-in-layer2.mp2 junk-in-audio,audio-damaged
 edit cbr128.mp3 junk-before.mp3 'data[:0] = b"x" * 500'
 check_problems junk-before.mp3 junk-before-audio cbr128.mp3
 edit layer2-48000.mp2 junk-after.mp2 'data += b"x" * 300'
@@ -317,10 +331,10 @@ check_problems vbr-without-tag.mp3 vbr-without-header vbr-v2.mp3
 edit layer2-48000.mp2 emphasis.mp2 'for at in frame_offsets(data, 125): data[at + 3] = (data[at + 3] & 0xFC) | 2'
 check_problems emphasis.mp2 reserved-field layer2-48000.mp2
 edit crc-layer2-48-192-s.mp2 crc-fault-layer2.mp2 'data[frame_offsets(data, 11)[10] + 7] ^= 0x04'
-check_problems crc-fault-layer2.mp2 crc-mismatch crc-layer2-48-192-s.mp2
+check_problems crc-fault-layer2.mp2 audio-damaged,crc-mismatch crc-layer2-48-192-s.mp2
 check_decoder_sees_crc_fault crc-fault-layer2.mp2
 edit crc-cbr128.mp3 crc-fault-layer3.mp3 'data[frame_offsets(data, 21)[20] + 10] ^= 0x10'
-check_problems crc-fault-layer3.mp3 crc-mismatch crc-cbr128.mp3
+check_problems crc-fault-layer3.mp3 audio-changed,crc-mismatch crc-cbr128.mp3
 check_decoder_sees_crc_fault crc-fault-layer3.mp3
 head -c 200 "$work/cbr128.mp3" >"$work/cut-before-second-frame.mp3"
 check_problems cut-before-second-frame.mp3 no-audio
