@@ -60,7 +60,8 @@ std::string ProblemText(const Problem& problem) {
         return "the stream ends inside the frame at " + Byte(problem.offset) + ": " +
                Plural(problem.bytes, "byte is", "bytes are") + " missing";
     case ProblemCode::CutAtStart:
-        return "the first " + Plural(problem.count, "frame takes", "frames take") +
+        return (problem.count == 1 ? std::string("the first frame takes")
+                                   : "the first " + Number(problem.count) + " frames take") +
                " main data from before the first frame, at " + Place(problem) +
                ": the file was cut at its start, and they play as noise or silence";
     case ProblemCode::JunkBeforeAudio:

@@ -29,6 +29,12 @@ lame=$(require_tool lame lame LAME)
 twolame=$(require_tool twolame twolame TwoLAME)
 ffmpeg=$(require_tool ffmpeg ffmpeg FFmpeg)
 python3=$(require_tool python3 python3 Python)
+# mp3gain answers neither --version nor --help with its name, only -v.
+mp3gain=$(command -v mp3gain || true)
+if [[ -z "$mp3gain" || "$("$mp3gain" -v 2>&1)" != *"mp3gain version"* ]]; then
+    echo "mp3gain is not installed: install the Debian package mp3gain" >&2
+    exit 1
+fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/quaverly-encoded.XXXXXX")"
 trap 'rm -rf -- "$work"' EXIT
@@ -194,6 +200,11 @@ def frame_offsets(data, n):
         offsets.append(at)
         at += length + ((byte2 >> 1) & 1)
     return offsets
+def set_bits(data, at, bit, width, value):
+    # `width` bits from bit `bit` of the byte at `at` on, the most significant first
+    for i in range(width):
+        byte, shift = at + (bit + i) // 8, 7 - (bit + i) % 8
+        data[byte] = data[byte] & ~(1 << shift) | ((value >> (width - 1 - i)) & 1) << shift
 def syncsafe(n):
     return bytes([(n >> 21) & 127, (n >> 14) & 127, (n >> 7) & 127, n & 127])
 def id3v2(body, major=3, flags=0):
@@ -346,6 +357,74 @@ for other in "wav pcm_s16le not-mpeg" "flac flac not-mpeg" "ogg flac not-mpeg" "
     "$ffmpeg" -v error -i "$work/in44.wav" -c:a "$codec" -f "$format" "$work/$format-$codec.mp3"
     check_problems "$format-$codec.mp3" "$code"
 done
+
+# Damage that keeps the frames' sync, each made from a clean encode by changing the bits named:
+# the check reads every frame and holds the audio to the LAME tag's music length and Music CRC,
+# the Layer III side information and bit reservoir, and (thorough) the code words of each
+# granule. The second frame on is audio (the first is the Info or Xing frame).
+edit vbr-v2.mp3 flipped-main-data.mp3 'data[frame_offsets(data, 41)[40] + 4 + 32 + 60] ^= 0x01'
+check_problems flipped-main-data.mp3 audio-changed vbr-v2.mp3
+edit cbr128.mp3 zeroed-block.mp3 'data[20000:24096] = bytes(4096)'
+check_problems zeroed-block.mp3 junk-in-audio,count-mismatch,audio-changed,audio-damaged
+edit vbr-v2.mp3 swapped-blocks.mp3 '
+a, b = bytes(data[8192:10240]), bytes(data[14336:16384])
+data[8192:10240], data[14336:16384] = b, a'
+check_problems swapped-blocks.mp3 junk-in-audio,count-mismatch,audio-changed,audio-damaged
+# Two whole frames of one length swapped: every header stays in its place.
+edit cbr128.mp3 swapped-frames.mp3 '
+at = frame_offsets(data, 101)
+size = lambda i: at[i + 1] - at[i]
+other = next(i for i in range(60, 100) if size(i) == size(30))
+a, b = bytes(data[at[30]:at[31]]), bytes(data[at[other]:at[other + 1]])
+data[at[30]:at[31]], data[at[other]:at[other + 1]] = b, a'
+check_problems swapped-frames.mp3 audio-changed,audio-damaged cbr128.mp3
+edit cbr128.mp3 cut-start.mp3 'at = frame_offsets(data, 7); del data[at[1]:at[6]]'
+check_problems cut-start.mp3 cut-at-start,count-mismatch,audio-changed
+# The LAME tag's lowpass byte: its own CRC fails, and the figures it holds are not trusted.
+edit cbr128.mp3 info-tag-damaged.mp3 'data[156 + 10] ^= 0xFF'
+check_problems info-tag-damaged.mp3 info-tag-damaged
+# Without a LAME tag only the frames tell: big_values of 289 in the first granule of frame 20
+# (after the main data begin, private bits and scale factor selection, part2_3_length), and 64
+# zeroed bytes of a frame's main data, which only the code words show.
+"$lame" -b 128 -t "$work/in44.wav" "$work/cbr-without-tag.mp3" >/dev/null 2>&1
+check_problems cbr-without-tag.mp3 -
+edit cbr-without-tag.mp3 big-values.mp3 'set_bits(data, frame_offsets(data, 21)[20] + 4, 32, 9, 289)'
+check_problems big-values.mp3 audio-damaged cbr-without-tag.mp3
+edit cbr-without-tag.mp3 zeroed-code-words.mp3 '
+at = frame_offsets(data, 21)[20] + 100
+data[at:at + 64] = bytes(64)'
+check_problems zeroed-code-words.mp3 audio-damaged cbr-without-tag.mp3
+if "$report" --check "$work/zeroed-code-words.mp3" >/dev/null; then :; else
+    echo "FAIL zeroed-code-words.mp3: found without --thorough, where the side information is whole"
+    failures=$((failures + 1))
+fi
+
+# ffmpeg's own Info tags (Lavf, Lavc) with their CRCs, and gain changes that left their undo
+# value: clean, and the record says by how many steps the gain was changed.
+encode lavc-cbr.mp3 "$ffmpeg" -v error -i "$work/in44.wav" -c:a libmp3lame -b:a 128k \
+    "$work/lavc-cbr.mp3"
+check_problems lavc-cbr.mp3 -
+encode lavc-mono-22050.mp3 "$ffmpeg" -v error -i "$work/in22m.wav" -c:a libmp3lame -q:a 4 \
+    "$work/lavc-mono-22050.mp3"
+check_problems lavc-mono-22050.mp3 -
+gain_changed() { # SOURCE TARGET STEPS MP3GAIN-ARGUMENTS...
+    local source="$1" target="$2" steps="$3"
+    shift 3
+    cp "$work/$source" "$work/$target"
+    "$mp3gain" -q "$@" "$work/$target" >/dev/null 2>&1
+    check_problems "$target" - "$source"
+    if ! "$report" --json --thorough "$work/$target" | "$python3" -c '
+import json, sys
+change = json.loads(sys.stdin.readline())["exact"].get("gainChange")
+sys.exit(0 if change == {"left": int(sys.argv[1]), "right": int(sys.argv[1])} else 1)' "$steps"
+    then
+        echo "FAIL $target: no gain change of $steps steps in its record"
+        failures=$((failures + 1))
+    fi
+}
+gain_changed vbr-v2.mp3 gain-ape.mp3 2 -g 2 -c
+gain_changed crc-cbr128.mp3 gain-ape-crc.mp3 2 -g 2 -c
+gain_changed cbr128.mp3 gain-id3v2.mp3 -1 -s i -g -1 -c
 
 if ((failures > 0)); then
     echo "$failures encoded file(s) failed"

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -67,6 +68,44 @@ void CheckProblems(const ExactResult& r, std::int64_t size) {
     Check(noAudio == (r.outcome == ExactOutcome::NoAudio && !explained));
 }
 
+// Frames found wrong inside are frames counted, and they play within the stream's length; a
+// change the audio shows against its LAME tag is of the kind its figures say; a gain tool's
+// change stands only where the audio is otherwise the encoder's.
+void CheckDeeperFindings(const ExactResult& r) {
+    using quaverly::ProblemCode;
+    for (const quaverly::Problem& problem : r.problems) {
+        if (problem.code == ProblemCode::CutAtStart || problem.code == ProblemCode::AudioDamaged) {
+            Check(r.outcome == ExactOutcome::Measured);
+            Check(problem.count >= 1 && problem.count <= r.frames);
+            Check(problem.atMilliseconds >= 0 && problem.atMilliseconds <= r.milliseconds);
+            Check(problem.offset >= r.firstFrameOffset && problem.offset < r.audioEnd);
+            Check(problem.code == ProblemCode::CutAtStart || !problem.what.empty());
+        }
+        if (problem.code == ProblemCode::AudioChanged) {
+            const std::string_view kind = problem.expected < problem.found   ? "longer"
+                                          : problem.expected > problem.found ? "shorter"
+                                                                             : "changed";
+            Check(problem.what == kind && problem.expected >= 0 && problem.found >= 0);
+            Check(!r.gainChange);
+        }
+    }
+}
+
+// Reading the whole file and decoding every granule's code words only ever adds findings: it
+// measures the same audio as a walk over the whole file.
+void CheckWholeAndThorough(const ExactResult& whole, const ExactResult& thorough) {
+    Check(whole.outcome == thorough.outcome && whole.frames == thorough.frames &&
+          whole.ticks == thorough.ticks && whole.extent == quaverly::ReadExtent::Whole &&
+          thorough.extent == quaverly::ReadExtent::Whole);
+    std::size_t at = 0;
+    for (const quaverly::Problem& problem : whole.problems) {
+        while (at < thorough.problems.size() && thorough.problems[at].code != problem.code) {
+            ++at;
+        }
+        Check(at < thorough.problems.size());
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -80,6 +119,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ExactResult result = analysis.analyse(path);
     Check(result.outcome != ExactOutcome::CannotRead);
     CheckProblems(result, static_cast<std::int64_t>(size));
+    const ExactResult whole = analysis.analyse(path, {.wholeFile = true, .thorough = false});
+    const ExactResult thorough = analysis.analyse(path, {.wholeFile = true, .thorough = true});
+    for (const ExactResult* each : {&result, &whole, &thorough}) {
+        CheckProblems(*each, static_cast<std::int64_t>(size));
+        CheckDeeperFindings(*each);
+    }
+    CheckWholeAndThorough(whole, thorough);
+    if (result.extent == quaverly::ReadExtent::Whole) {
+        Check(result.frames == whole.frames && result.ticks == whole.ticks &&
+              result.problems.size() == whole.problems.size());
+    }
     if (result.outcome == ExactOutcome::NoAudio) {
         Check(result.frames == 0 && result.milliseconds == 0);
         return 0;
