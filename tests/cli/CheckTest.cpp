@@ -118,6 +118,29 @@ TEST_P(Checking, PrintsOnlyTheFilesWithProblemsAndSaysSoInItsStatus) {
 INSTANTIATE_TEST_SUITE_P(Cases, Checking, ::testing::ValuesIn(kCheckCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A read that fails in the middle of a file (here from byte 8192 on, of 20850) is no end of the
+// file: the file could not be checked, for the system's reason, and nothing is said of its audio.
+TEST_F(Check, AReadThatFailsInTheMiddleIsNoEndOfTheFile) {
+    const std::string preload = std::string("LD_PRELOAD=") + QUAVERLY_FAILING_READS_PATH +
+                                " QUAVERLY_FAIL_READS_FROM=8192 ";
+    const Outcome check =
+        ReportInShell(preload + R"(exec "$0" --check "$1/clean.mp3")", gFolder.path());
+    const Outcome json =
+        ReportInShell(preload + R"(exec "$0" --json "$1/clean.mp3")", gFolder.path());
+    ASSERT_TRUE(check.finished && json.finished);
+    EXPECT_EQ(check.exitCode, 1);
+    EXPECT_EQ(check.out, "1 file could not be checked\n");
+    EXPECT_NE(check.err.find("clean.mp3: not readable: Input/output error"), std::string::npos)
+        << check.err;
+    EXPECT_EQ(json.exitCode, 1);
+    const QJsonObject record = ParseObject(Lines(json.out).at(0));
+    EXPECT_EQ(record.value(QStringLiteral("exact")).toObject().value(QStringLiteral("outcome")),
+              QStringLiteral("cannot-read"));
+    EXPECT_EQ(record.value(QStringLiteral("reason")).toObject().value(QStringLiteral("code")),
+              QStringLiteral("not-readable"));
+    EXPECT_EQ(json.out.find("truncated"), std::string::npos) << json.out;
+}
+
 // A library manager appends the path to the command it is given and reads the status alone.
 TEST_F(Check, WorksAsACheckerCommandWithThePathAppended) {
     const Outcome clean =
