@@ -221,7 +221,7 @@ echo "Warm cache, $files files, $(calc "%.2f" "$bytes / 1e9") GB (wall seconds, 
 floor_line "cat to /dev/null" cat
 line "quaverly-report --check" check cat "$goal_check"
 keep_better_floor warm
-echo " for comparison, against the better whole-file floor:"
+echo "  For comparison, the reads on as many threads (ratios against the better):"
 floor_lines warm
 printf '  %-36s %8.3f s  %5s\n' "quaverly-report --check" "${best[check]}" \
     "$(ratio check floor_warm)"
