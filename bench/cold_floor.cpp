@@ -8,24 +8,28 @@
 //
 // With --tail each file's last 4096 bytes are read too, on the same descriptor after the head:
 // the least an exact analysis needs, which finds the tags at the end of a file before it trusts
-// a Xing or Info frame's count.
+// a Xing or Info frame's count. With --whole each file is read from start to end instead, in
+// reads of 64 KiB: the least a check of every frame needs.
 //
-// Usage: quaverly-cold-floor [--threads N] [--tail] [--drop-caches] FOLDER
-// Prints one line "RESULT files=... threads=... reads=head|head+tail seconds=...
-// listing_seconds=... full_reads=..."; seconds holds the listing, which listing_seconds tells
-// apart, and full_reads counts the files whose every read was whole.
+// Usage: quaverly-cold-floor [--threads N] [--tail | --whole] [--drop-caches] FOLDER
+// Prints one line "RESULT files=... threads=... reads=head|head+tail|whole seconds=...
+// listing_seconds=... bytes=... full_reads=..."; seconds holds the listing, which
+// listing_seconds tells apart, bytes counts what the reads gave and full_reads the files whose
+// every read was whole (with --whole: that gave as many bytes as the file's status says).
 
 #include "DropCaches.h"
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cctype>
 #include <charconv>
 #include <chrono>
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -36,10 +40,29 @@
 namespace {
 
 constexpr std::size_t kBlockSize = 4096;
+// As large as the analysis's reads. Larger ones gain nothing from a disk, which the kernel reads
+// ahead anyway, and lose on a warm cache, where a buffer past the processor's cache slows each
+// copy.
+constexpr std::size_t kWholeReadSize = 64 * 1024;
+
+enum class Reads { Head, HeadAndTail, Whole };
+
+constexpr const char* ReadsName(Reads reads) {
+    switch (reads) {
+    case Reads::Head:
+        return "head";
+    case Reads::HeadAndTail:
+        return "head+tail";
+    case Reads::Whole:
+        return "whole";
+    }
+    return "";
+}
 
 int Usage() {
-    std::fputs("usage: quaverly-cold-floor [--threads N] [--tail] [--drop-caches] FOLDER\n",
-               stderr);
+    std::fputs(
+        "usage: quaverly-cold-floor [--threads N] [--tail | --whole] [--drop-caches] FOLDER\n",
+        stderr);
     return 2;
 }
 
@@ -68,24 +91,48 @@ std::vector<std::string> ListFolder(const std::string& folder) {
     return paths;
 }
 
-// True when the whole head, and with `tail` the whole tail, could be read.
-bool ReadEnds(const std::string& path, bool tail) {
-    std::array<unsigned char, kBlockSize> block{};
+struct FileRead {
+    bool full = false;      // every read wanted was whole
+    std::int64_t bytes = 0; // that the reads gave
+};
+
+// Reads on from where the descriptor stands to the end of the file.
+void ReadToEnd(int descriptor, off_t size, std::vector<unsigned char>& buffer, FileRead& read) {
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
+        if (got <= 0) {
+            read.full = got == 0 && read.bytes == size;
+            return;
+        }
+        read.bytes += got;
+    }
+}
+
+// Reads the head, and with HeadAndTail the tail, or with Whole every byte. `buffer` holds a
+// whole read's bytes.
+FileRead ReadFile(const std::string& path, Reads reads, std::vector<unsigned char>& buffer) {
+    FileRead read;
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) {
-        return false;
+        return read;
     }
     struct stat status {};
     const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-    bool full = regular &&
-                ::read(descriptor, block.data(), block.size()) == static_cast<ssize_t>(kBlockSize);
-    if (full && tail) {
-        const off_t at = std::max<off_t>(status.st_size - static_cast<off_t>(kBlockSize), 0);
-        full =
-            ::pread(descriptor, block.data(), block.size(), at) == static_cast<ssize_t>(kBlockSize);
+    if (regular && reads == Reads::Whole) {
+        ReadToEnd(descriptor, status.st_size, buffer, read);
+    } else if (regular) {
+        const ssize_t head = ::read(descriptor, buffer.data(), kBlockSize);
+        read.bytes = std::max<ssize_t>(head, 0);
+        read.full = head == static_cast<ssize_t>(kBlockSize);
+        if (read.full && reads == Reads::HeadAndTail) {
+            const off_t at = std::max<off_t>(status.st_size - static_cast<off_t>(kBlockSize), 0);
+            const ssize_t tail = ::pread(descriptor, buffer.data(), kBlockSize, at);
+            read.bytes += std::max<ssize_t>(tail, 0);
+            read.full = tail == static_cast<ssize_t>(kBlockSize);
+        }
     }
     ::close(descriptor);
-    return full;
+    return read;
 }
 
 } // namespace
@@ -93,7 +140,7 @@ bool ReadEnds(const std::string& path, bool tail) {
 int main(int argc, char** argv) {
     std::size_t threads = 1;
     bool drop = false;
-    bool tail = false;
+    std::optional<Reads> reads;
     std::string folder;
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -104,8 +151,8 @@ int main(int argc, char** argv) {
             if (error != std::errc{} || end != text.data() + text.size() || threads < 1) {
                 return Usage();
             }
-        } else if (argument == "--tail") {
-            tail = true;
+        } else if ((argument == "--tail" || argument == "--whole") && !reads) {
+            reads = argument == "--tail" ? Reads::HeadAndTail : Reads::Whole;
         } else if (argument == "--drop-caches") {
             drop = true;
         } else if (folder.empty() && !argument.starts_with("-")) {
@@ -129,9 +176,14 @@ int main(int argc, char** argv) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> fullReads{0};
+    std::atomic<std::int64_t> bytesRead{0};
+    const Reads wanted = reads.value_or(Reads::Head);
     const auto work = [&] {
+        std::vector<unsigned char> buffer(wanted == Reads::Whole ? kWholeReadSize : kBlockSize);
         for (std::size_t i = next++; i < paths.size(); i = next++) {
-            if (ReadEnds(paths[i], tail)) {
+            const FileRead read = ReadFile(paths[i], wanted, buffer);
+            bytesRead += read.bytes;
+            if (read.full) {
                 ++fullReads;
             }
         }
@@ -151,8 +203,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("RESULT files=%zu threads=%zu reads=%s seconds=%.6f listing_seconds=%.6f "
-                "full_reads=%zu\n",
-                paths.size(), threads, tail ? "head+tail" : "head", seconds, listingSeconds,
+                "bytes=%" PRId64 " full_reads=%zu\n",
+                paths.size(), threads, ReadsName(wanted), seconds, listingSeconds, bytesRead.load(),
                 fullReads.load());
     return 0;
 }
