@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QThreadPool>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -217,6 +218,26 @@ TEST(ExactAnalysisBox, ListsTheProblemsOfTheFileOneLineEachWithItsCode) {
         << box->text().toStdString();
     EXPECT_FALSE(box->text().contains(QStringLiteral("No problems found.")));
     EXPECT_EQ(w.ui.Text1->Text(), report) << "the report box keeps its thirteen lines";
+}
+
+// The Xing frame's counts match the file's size: only a whole read sees the zeroed block.
+TEST(ExactAnalysisBox, ReadsTheWholeFileWhateverItsXingFrameSays) {
+    const TempFolder folder;
+    testing::ByteString bytes = testing::XingVbrStream().data();
+    std::fill_n(bytes.begin() + 5000, 4096, 0);
+    testing::Stream().bytes(bytes).write(folder / "zeroed.mp3");
+    const WindowInFolder w(folder.path());
+    ClickEntry(*w.ui.File1, 0);
+    QApplication::setActiveWindow(w.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+
+    QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
+
+    LinesBox* box = WaitForBox(*w.window(), "exactAnalysisMessage");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().contains(QStringLiteral("\njunk-in-audio: ")))
+        << box->text().toStdString();
+    EXPECT_FALSE(box->text().contains(QStringLiteral("No problems found.")));
 }
 
 TEST_F(ReportMenu, AnalysesTheReportedFileAfterTheFolderChanged) {
