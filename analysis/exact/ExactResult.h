@@ -23,7 +23,7 @@ enum class ProblemCode {
     JunkBeforeAudio,  // `bytes` of neither tag nor audio before the first frame
     JunkInAudio,      // `count` gaps of `bytes` in all between frames, the first at `offset`
     JunkAfterAudio,   // `bytes` after the last frame, before the tags that end the file
-    CountMismatch,    // the tag frame's `expected` frames (or bytes, see `what`); the audio `found`
+    CountMismatch,    // the tag frame's `expected` frames or bytes (see `unit`); the audio `found`
     VbrWithoutHeader, // the bit rate varies and no tag frame gives the count
     SeveralStreams,   // `count` streams; the second starts at `offset`
     TagInAudio,       // `count` tags between frames, the first at `offset`
@@ -51,7 +51,7 @@ struct Problem {
     std::int64_t expected = 0;
     std::int64_t found = 0;
     std::string_view what; // static text: a format, a container, a field or a tag frame's name
-    std::string_view unit; // count-mismatch: "frames" or "bytes"
+    std::string_view unit; // count-mismatch: "frames", "bytes" or "samples" (the LAME tag's)
 };
 
 // Where the frame count came from.
@@ -87,8 +87,8 @@ struct ExactResult {
     FrameCountSource source = FrameCountSource::EveryFrame;
     std::int64_t firstFrameOffset = 0; // the first audio frame; a Xing/Info/VBRI frame is not one
     std::array<std::uint8_t, 4> firstFrameHeader{}; // its header's bytes, for the flags
-    std::int64_t audioEnd = 0;         // where the audio range ends, before any tag at the end
-    std::int64_t audioBytes = 0;       // from the first audio frame to the audio range's end
+    std::int64_t audioEnd = 0;   // where the audio range ends, before any tag at the end
+    std::int64_t audioBytes = 0; // from the first audio frame to the audio range's end
     // The audio frames' own bytes: no junk, no tag frame (with a trusted count: audioBytes).
     std::int64_t frameBytes = 0;
 
@@ -97,7 +97,8 @@ struct ExactResult {
     std::int64_t ticks = 0;          // the sum of every frame's play time, in 1/14112000 s
     std::int64_t milliseconds = 0;   // the sum of every frame's play time, to the nearest, half up
     std::int64_t averageBitRate = 0; // bit/s: frameBytes * 8 / seconds, to the nearest, half up
-    // Streams of different version, layer, sampling rate or channel count; 1 in most files.
+    // Streams of different version, layer, sampling rate or channel count, and files joined
+    // after the first that start with their own Xing/Info/VBRI frame; 1 in most files.
     std::int32_t streams = 0;
     std::optional<GaplessLength> gapless;
 

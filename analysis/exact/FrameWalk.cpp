@@ -253,7 +253,15 @@ Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings)
                 findings.truncated->bytes = offset + length - search.end();
                 return walked;
             }
-            if (!IsTagFrame(ahead, *frame, length)) {
+            if (IsTagFrame(ahead, *frame, length)) {
+                // Only a file's first frame is one: after audio, another file begins here.
+                if (walked.kinds.test(StreamKind(*frame))) {
+                    ++walked.laterFiles;
+                }
+                if (walked.firstAudio && findings.secondStreamAt < 0) {
+                    findings.secondStreamAt = offset;
+                }
+            } else {
                 if (!walked.firstAudio) {
                     walked.firstAudio = Located{offset, *frame, length, freeFormatLength};
                 }
