@@ -239,11 +239,13 @@ check vbr-mono.mp3 44100 Xing "$work/vbr-mono.log" - yes
 encode vbr-mpeg2-mono.mp3 "$lame" -V2 -m m "$work/in22m.wav" "$work/vbr-mpeg2-mono.mp3"
 check vbr-mpeg2-mono.mp3 22050 Xing "$work/vbr-mpeg2-mono.log" - yes
 
-# Joined, cut and partial files keep the first tag frame, which no longer tells their length.
+# Joined, cut and partial files keep the first tag frame, which no longer tells their length;
+# a joined file's second Info or Xing frame starts a second stream.
 cat "$work/cbr128.mp3" "$work/cbr128.mp3" >"$work/joined-cbr.mp3"
-check joined-cbr.mp3 44100 "every frame" - $((2 * 3 * 44100)) no count-mismatch
+check joined-cbr.mp3 44100 "every frame" - $((2 * 3 * 44100)) no count-mismatch,several-streams
 cat "$work/vbr-mpeg2-mono.mp3" "$work/vbr-mpeg2-mono.mp3" >"$work/joined-vbr-mpeg2-mono.mp3"
-check joined-vbr-mpeg2-mono.mp3 22050 "every frame" - $((2 * 3 * 22050)) no count-mismatch
+check joined-vbr-mpeg2-mono.mp3 22050 "every frame" - $((2 * 3 * 22050)) no \
+    count-mismatch,several-streams
 cut_file vbr-v2.mp3 cut-vbr.mp3 50
 check cut-vbr.mp3 44100 "every frame" - - no truncated,count-mismatch
 cut_file cbr128.mp3 partial-cbr.mp3 40
@@ -332,6 +334,89 @@ for other in "wav pcm_s16le not-mpeg" "flac flac not-mpeg" "ogg flac not-mpeg" "
     "$ffmpeg" -v error -i "$work/in44.wav" -c:a "$codec" -f "$format" "$work/$format-$codec.mp3"
     check_problems "$format-$codec.mp3" "$code"
 done
+
+# The figures of the exact analysis that must be a twin's (the same audio with other bytes
+# around it), field by field.
+check_figures_of_twin() { # NAME TWIN FIELD...
+    if ! "$python3" - "$report" "$work" "$@" <<'PYTHON'
+import json, subprocess, sys
+report, work, name, twin, fields = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
+def exact(file):
+    run = subprocess.run([report, "--json", work + "/" + file], capture_output=True, text=True)
+    return json.loads(run.stdout.splitlines()[0])["exact"]
+got, want = exact(name), exact(twin)
+faults = ["%s %s, %s has %s" % (field, got.get(field), twin, want.get(field))
+          for field in fields if got.get(field) != want.get(field)]
+print("%s %s: %s as %s" % ("FAIL" if faults else "ok  ", name, ", ".join(fields), twin))
+for fault in faults:
+    print("     " + fault)
+sys.exit(1 if faults else 0)
+PYTHON
+    then
+        failures=$((failures + 1))
+    fi
+}
+
+# The second of two joined files is a second stream from its own Info frame on.
+if ! "$python3" - "$report" "$work/joined-cbr.mp3" "$(stat -c %s "$work/cbr128.mp3")" <<'PYTHON'
+import json, subprocess, sys
+report, name, second = sys.argv[1], sys.argv[2], int(sys.argv[3])
+run = subprocess.run([report, "--json", name], capture_output=True, text=True)
+streams = [p for p in json.loads(run.stdout.splitlines()[0])["exact"]["problems"]
+           if p["code"] == "several-streams"]
+ok = len(streams) == 1 and streams[0]["offset"] == second and streams[0]["count"] == 2
+print("%s joined-cbr.mp3: the second stream at %s, the second file at %d"
+      % ("ok  " if ok else "FAIL", streams[0]["offset"] if streams else "none", second))
+sys.exit(0 if ok else 1)
+PYTHON
+then
+    failures=$((failures + 1))
+fi
+
+# Tags that are no junk: an APEv2 tag at the start, alone or after an ID3v2 tag, and the
+# enhanced ID3v1 tag before the ID3v1 tag.
+ape_header='ape = lambda flags: b"APETAGEX" + (2000).to_bytes(4, "little") + (32).to_bytes(4, "little") + bytes(4) + flags.to_bytes(4, "little") + bytes(8)'
+edit cbr128.mp3 ape-first.mp3 "$ape_header"'
+data[:0] = ape(0xA0000000) + ape(0x80000000)'
+check_problems ape-first.mp3 - cbr128.mp3
+edit vbr-v2.mp3 id3v2-then-ape.mp3 "$ape_header"'
+data[:0] = id3v2(bytes(64)) + ape(0xA0000000) + ape(0x80000000)'
+check_problems id3v2-then-ape.mp3 - vbr-v2.mp3
+check_figures_of_twin id3v2-then-ape.mp3 vbr-v2.mp3 frameCountSource gapless
+edit vbr-v2.mp3 enhanced-id3v1.mp3 'data += b"TAG+" + bytes(223) + b"TAG" + bytes(125)'
+check_problems enhanced-id3v1.mp3 - vbr-v2.mp3
+
+# An ID3v2 tag declared to end inside the third frame: the Xing frame it covers still gives
+# the count and the gapless length.
+edit vbr-v2.mp3 tag-over-xing.mp3 'third = frame_offsets(data, 3)[2]
+data[:0] = b"ID3\x03\0\0" + syncsafe(100 + third + 20) + bytes(100)'
+check_problems tag-over-xing.mp3 tag-size-wrong vbr-v2.mp3
+check_figures_of_twin tag-over-xing.mp3 vbr-v2.mp3 frameCountSource gapless milliseconds
+
+# An ID3v2.4 tag whose flag promises a footer that is not there.
+edit cbr128.mp3 footer-missing.mp3 'data[:0] = id3v2(bytes(100), 4, 0x10)'
+check_problems footer-missing.mp3 tag-size-wrong cbr128.mp3
+
+# The LAME tag's delay and padding (12 bits each, at 0x15 of it) set longer than the audio.
+edit three.mp3 delay-past-audio.mp3 'assert data[156:160] == b"LAME"
+data[177:180] = b"\xff\xff\xff"'
+check_problems delay-past-audio.mp3 count-mismatch three.mp3
+
+# The start of the first audio frame, a frame cut short, put between the Info frame and it.
+edit cbr128.mp3 cut-frame-after-info.mp3 'first = frame_offsets(data, 2)[1]
+data[first:first] = data[first:first + 200]'
+check_problems cut-frame-after-info.mp3 junk-in-audio,count-mismatch cbr128.mp3
+
+# RIFF RMP3, and RIFF WAVE written to a pipe, whose data size says nothing (all ones, or 0).
+edit cbr128.mp3 rmp3.mp3 'size = len(data).to_bytes(4, "little")
+data[:0] = b"RIFF" + (len(data) + 12).to_bytes(4, "little") + b"RMP3data" + size'
+check_problems rmp3.mp3 container cbr128.mp3
+"$ffmpeg" -v error -i "$work/in44.wav" -c:a libmp3lame -f wav - >"$work/wav-piped.mp3"
+check_problems wav-piped.mp3 container
+edit wav-piped.mp3 wav-data-size-0.mp3 'at = data.index(b"data")
+assert data[at + 4:at + 8] == b"\xff" * 4
+data[at + 4:at + 8] = bytes(4)'
+check_problems wav-data-size-0.mp3 container wav-piped.mp3
 
 if ((failures > 0)); then
     echo "$failures encoded file(s) failed"
