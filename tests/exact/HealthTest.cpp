@@ -295,6 +295,13 @@ const HealthCase kProblemCases[] = {
          return Cbr50(s);
      },
      {{ProblemCode::TagSizeWrong, 0, 0, 0, 120, 110, "ID3v2"}}},
+    {"Id3v24FooterFlagWithoutTheFooterBeforeAnotherTag",
+     [] {
+         Stream s;
+         s.hex("49 44 33 04 00 10 00 00 00 64").zeros(100).id3v2(50);
+         return Cbr50(s);
+     },
+     {{ProblemCode::TagSizeWrong, 0, 0, 0, 120, 110, "ID3v2"}}},
     {"Id3v2TagDeclaredTooBigOverTheXingFrame",
      [] {
          Stream s;
