@@ -75,6 +75,11 @@ std::string ProblemText(const Problem& problem) {
         return Plural(problem.bytes, "byte", "bytes") + " of junk after the last frame, from " +
                Byte(problem.offset);
     case ProblemCode::CountMismatch:
+        if (problem.unit == "samples") {
+            return "the " + what + " tag's encoder delay and padding make " +
+                   Number(problem.expected) + " samples, more than the audio's " +
+                   Number(problem.found);
+        }
         return "the " + what + " frame gives " + Number(problem.expected) + " " +
                std::string(problem.unit) + ", the audio has " + Number(problem.found);
     case ProblemCode::InfoTagDamaged:

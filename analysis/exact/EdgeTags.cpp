@@ -7,6 +7,8 @@ namespace quaverly::exact {
 namespace {
 
 constexpr std::int64_t kId3v1Size = 128;
+// The enhanced ID3v1 tag, "TAG+" and longer fields, stands right before the ID3v1 tag.
+constexpr std::int64_t kEnhancedId3v1Size = 227;
 constexpr std::uint8_t kId3v2FooterFlag = 0x10; // flags: abcd0000, d = footer present
 constexpr std::size_t kApeFooterSize = 32;
 constexpr std::uint32_t kApeHasHeader = 0x80000000U;
@@ -98,7 +100,11 @@ std::int64_t TrailingTagSize(TailWindow& tail, std::int64_t end, std::int64_t ro
         return 0;
     }
     if (count == static_cast<std::size_t>(kId3v1Size) && StartsWith(last, "TAG")) {
-        return kId3v1Size;
+        const bool enhanced =
+            room >= kId3v1Size + kEnhancedId3v1Size &&
+            StartsWith(tail.before(end - kId3v1Size, static_cast<std::size_t>(kEnhancedId3v1Size)),
+                       "TAG+");
+        return kId3v1Size + (enhanced ? kEnhancedId3v1Size : 0);
     }
     for (const std::int64_t size :
          {ApeTagSize(last), AppendedId3v2Size(last), Lyrics2Size(tail, last, end, room)}) {
@@ -107,6 +113,40 @@ std::int64_t TrailingTagSize(TailWindow& tail, std::int64_t end, std::int64_t ro
         }
     }
     return Lyrics1Size(tail, last, end, room);
+}
+
+// An APE tag read forwards from its header, 0 when none starts at the offset within `room`.
+std::int64_t ApeTagSizeAt(Window& window, std::int64_t offset, std::int64_t room) {
+    // header: "APETAGEX", version, size (items and footer), item count, flags (LE 32-bit)
+    const Bytes ape = window.at(offset, kApeFooterSize);
+    if (!StartsWith(ape, "APETAGEX")) {
+        return 0;
+    }
+    const std::int64_t size =
+        LittleEndian32(ape.subspan(12)) + static_cast<std::int64_t>(kApeFooterSize);
+    const bool isHeader = (LittleEndian32(ape.subspan(20)) & kApeIsHeader) != 0;
+    return isHeader && size <= room ? size : 0;
+}
+
+// An ID3v2 tag as it lies: its size, and whether its flag promises a footer that is not there.
+struct Id3v2Extent {
+    std::int64_t size = 0;
+    bool footerMissing = false;
+};
+
+std::optional<Id3v2Extent> Id3v2TagAt(Window& window, std::int64_t offset) {
+    const Bytes header = window.at(offset, kId3v2HeaderSize);
+    const auto size = Id3v2TagSize(header);
+    if (!size || (header[5] & kId3v2FooterFlag) == 0) {
+        return size ? std::optional(Id3v2Extent{*size, false}) : std::nullopt;
+    }
+    // Where there is no room for the footer, the size is impossible whether it was written or not.
+    const std::int64_t withoutFooter = *size - static_cast<std::int64_t>(kId3v2HeaderSize);
+    const Bytes footer = window.at(offset + withoutFooter, kId3v2HeaderSize);
+    if (footer.empty() || StartsWith(footer, "3DI")) {
+        return Id3v2Extent{*size, false};
+    }
+    return Id3v2Extent{withoutFooter, true};
 }
 
 } // namespace
@@ -126,15 +166,8 @@ std::optional<std::int64_t> Id3v2TagSize(Bytes bytes) {
 }
 
 std::optional<std::int64_t> Id3v2TagSizeAt(Window& window, std::int64_t offset) {
-    const Bytes header = window.at(offset, kId3v2HeaderSize);
-    const auto size = Id3v2TagSize(header);
-    if (!size || (header[5] & kId3v2FooterFlag) == 0) {
-        return size;
-    }
-    // Where there is no room for the footer, the size is impossible whether it was written or not.
-    const std::int64_t withoutFooter = *size - static_cast<std::int64_t>(kId3v2HeaderSize);
-    const Bytes footer = window.at(offset + withoutFooter, kId3v2HeaderSize);
-    return footer.empty() || StartsWith(footer, "3DI") ? *size : withoutFooter;
+    const auto tag = Id3v2TagAt(window, offset);
+    return tag ? std::optional(tag->size) : std::nullopt;
 }
 
 std::int64_t InAudioTagSize(Window& window, std::int64_t offset, std::int64_t end) {
@@ -142,12 +175,8 @@ std::int64_t InAudioTagSize(Window& window, std::int64_t offset, std::int64_t en
     if (const auto id3v2 = Id3v2TagSizeAt(window, offset); id3v2 && *id3v2 <= room) {
         return *id3v2;
     }
-    // header: "APETAGEX", version, size (items and footer), item count, flags (LE 32-bit)
-    if (const Bytes ape = window.at(offset, kApeFooterSize); StartsWith(ape, "APETAGEX")) {
-        const std::int64_t size =
-            LittleEndian32(ape.subspan(12)) + static_cast<std::int64_t>(kApeFooterSize);
-        const bool isHeader = (LittleEndian32(ape.subspan(20)) & kApeIsHeader) != 0;
-        return isHeader && size <= room ? size : 0;
+    if (const std::int64_t ape = ApeTagSizeAt(window, offset, room); ape > 0) {
+        return ape;
     }
     if (room >= kId3v1Size && StartsWith(window.at(offset, 3), "TAG")) {
         return kId3v1Size;
@@ -159,18 +188,28 @@ LeadingTags SkipLeadingTags(Window& window, std::int64_t end) {
     LeadingTags tags;
     for (;;) {
         const std::int64_t offset = tags.audioStart;
-        const auto size = Id3v2TagSizeAt(window, offset);
-        if (!size) {
+        if (const std::int64_t ape = ApeTagSizeAt(window, offset, end - offset); ape > 0) {
+            // An ID3v2 tag before it landed on a tag: its size was right.
+            tags.lastTag.reset();
+            tags.audioStart = offset + ape;
+            continue;
+        }
+        const auto tag = Id3v2TagAt(window, offset);
+        if (!tag) {
             return tags;
         }
+        if (tag->footerMissing && !tags.footerMissing) {
+            tags.footerMissing = LeadingTags::Tag{offset, tag->size};
+        }
+        const std::int64_t size = tag->size;
         tags.lastTag = offset;
-        tags.lastTagSize = *size;
-        if (*size > end - offset) {
+        tags.lastTagSize = size;
+        if (size > end - offset) {
             tags.sizeImpossible = true;
             tags.audioStart = offset + static_cast<std::int64_t>(kId3v2HeaderSize);
             return tags;
         }
-        tags.audioStart = offset + *size;
+        tags.audioStart = offset + size;
     }
 }
 

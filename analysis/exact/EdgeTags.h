@@ -25,21 +25,29 @@ constexpr std::size_t kId3v2HeaderSize = 10;
 // by `end`, 0 when none does: tags that stand between frames, or after the last.
 [[nodiscard]] std::int64_t InAudioTagSize(Window& window, std::int64_t offset, std::int64_t end);
 
-// The ID3v2 tags at the start of a file.
+// The ID3v2 and APE tags at the start of a file.
 struct LeadingTags {
     std::int64_t audioStart = 0;         // where the audio is looked for
-    std::optional<std::int64_t> lastTag; // the last tag's offset
+    std::optional<std::int64_t> lastTag; // the last tag's offset, when it is an ID3v2 tag
     std::int64_t lastTagSize = 0;        // as it declares itself
     bool sizeImpossible = false;         // the last tag claims to run past the end
+    // The first tag whose flag promises a footer it lacks, and the bytes it takes: its declared
+    // size is wrong by the footer's.
+    struct Tag {
+        std::int64_t offset = 0;
+        std::int64_t size = 0;
+    };
+    std::optional<Tag> footerMissing;
 };
 
-// Skips ID3v2 tags at the start, one after another. A tag that claims to run past `end` has
-// an impossible size: the audio is then looked for right after its header.
+// Skips ID3v2 tags and APE tags with a header at the start, one after another. An ID3v2 tag
+// that claims to run past `end` has an impossible size: the audio is then looked for right
+// after its header.
 [[nodiscard]] LeadingTags SkipLeadingTags(Window& window, std::int64_t end);
 
 // Where the audio ends: before every tag that ends the file, in whichever order they come
-// (ID3v1, APE, ID3v2 with a footer, Lyrics3 v1 and v2). A tag that would reach back past
-// `start` ends the peeling: its size cannot be true.
+// (ID3v1 with or without the enhanced tag before it, APE, ID3v2 with a footer, Lyrics3 v1 and v2).
+// A tag that would reach back past `start` ends the peeling: its size cannot be true.
 [[nodiscard]] std::int64_t AudioEnd(TailWindow& tail, std::int64_t start, std::int64_t length);
 
 } // namespace quaverly::exact

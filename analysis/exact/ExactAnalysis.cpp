@@ -17,6 +17,8 @@
 #include "TailWindow.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace quaverly {
 namespace {
@@ -192,10 +194,10 @@ Walked CountFrames(FrameSearch& search, const StreamStart& start, const Located&
     return walked;
 }
 
-// The figures of the stream, and its gapless length where the tag frame's count holds. A walk
-// saw whether the bit rate changes; a count taken from a tag frame leaves only the bytes to say.
+// The figures of the stream. A walk saw whether the bit rate changes; a count taken from a tag
+// frame leaves only the bytes to say.
 void Describe(ExactResult& result, const Walked& walked, const Findings& findings,
-              const std::optional<TagFrame>& tag, std::int64_t end) {
+              std::int64_t end) {
     const FrameHeader& stream = walked.firstAudio->frame;
     result.versionBits = stream.versionBits;
     result.layerBits = stream.layerBits;
@@ -209,24 +211,36 @@ void Describe(ExactResult& result, const Walked& walked, const Findings& finding
     result.frameBytes = walked.frameBytes;
     result.frames = walked.frames;
     result.samples = walked.samples;
-    result.streams = static_cast<std::int32_t>(walked.kinds.count());
+    result.streams = static_cast<std::int32_t>(walked.kinds.count()) + walked.laterFiles;
     result.ticks = walked.ticks;
     result.milliseconds = ScaleRounded(walked.ticks, 1000, kTicksPerSecond);
     result.averageBitRate = ScaleRounded(walked.frameBytes * 8, kTicksPerSecond, walked.ticks);
     result.constantBitRate = result.extent == ReadExtent::Whole
                                  ? !findings.bitRateVaries
                                  : FitsOneBitRate(stream, walked.frames, walked.frameBytes);
-    if (!tag || !tag->gapless || tag->frames != walked.frames || result.streams != 1) {
+}
+
+// The gapless length where the tag frame's count holds, in one stream. Delay and padding longer
+// than the audio are no gapless length at all: the LAME tag disagrees with the audio.
+void DescribeGapless(ExactResult& result, const TagFrame& tag, std::int64_t tagFrameOffset,
+                     Findings& findings) {
+    if (!tag.gapless || tag.frames != result.frames || result.streams != 1) {
         return;
     }
-    // Delay and padding longer than the audio are no gapless length at all.
-    const std::int64_t trimmed = tag->gapless->encoderDelay + tag->gapless->encoderPadding;
-    if (trimmed <= result.samples) {
-        GaplessLength gapless = *tag->gapless;
-        gapless.samples = result.samples - trimmed;
-        gapless.milliseconds = ScaleRounded(gapless.samples, 1000, stream.sampleRate);
-        result.gapless = gapless;
+    const std::int64_t trimmed = tag.gapless->encoderDelay + tag.gapless->encoderPadding;
+    if (trimmed > result.samples) {
+        Problem& mismatch =
+            findings.countMismatch.emplace(ProblemAt(ProblemCode::CountMismatch, tagFrameOffset));
+        mismatch.what = "LAME";
+        mismatch.unit = "samples";
+        mismatch.expected = trimmed;
+        mismatch.found = result.samples;
+        return;
     }
+    GaplessLength gapless = *tag.gapless;
+    gapless.samples = result.samples - trimmed;
+    gapless.milliseconds = ScaleRounded(gapless.samples, 1000, result.sampleRate);
+    result.gapless = gapless;
 }
 
 ExactResult Measure(BlockSource& file, std::int64_t length, const ExactOptions& options,
@@ -246,13 +260,21 @@ ExactResult Measure(BlockSource& file, std::int64_t length, const ExactOptions& 
         return done();
     }
     window.limitTo(range->end);
-    FrameSearch search(window, range->end);
-    const auto start = FindStreamStart(search, range->start);
+    std::optional<FrameSearch> search(std::in_place, window, range->end);
+    auto start = FindStreamStart(*search, range->start);
     if (!start) {
         return done();
     }
-    ExamineLeadingGap(window, range->leading, range->start, start->first, search.takeSkippedTags(),
-                      findings);
+    if (const auto trueStart = ExamineLeadingGap(window, range->leading, range->start, start->first,
+                                                 search->takeSkippedTags(), findings)) {
+        // A tag declared too big covers the first frames: the stream starts inside it, where
+        // no search that never goes back can look again.
+        search.emplace(window, range->end);
+        start = FindStreamStart(*search, *trueStart);
+        if (!start) {
+            return done();
+        }
+    }
     const std::optional<TagFrame>& tag = start->tag;
     countGivenByXingOrVbri = tag && tag->frames && tag->source != FrameCountSource::Info;
     if (tag && tag->lame && tag->lame->tagCrc == LameIntegrity::TagCrc::Fails) {
@@ -262,17 +284,30 @@ ExactResult Measure(BlockSource& file, std::int64_t length, const ExactOptions& 
     }
 
     // A tag frame holds no audio: the stream starts with the frame after it.
-    const auto firstAudio =
-        tag ? search.find(start->first.offset + start->first.length) : start->first;
+    const std::int64_t tagFrameEnd = start->first.offset + start->first.length;
+    const auto firstAudio = tag ? search->find(tagFrameEnd) : start->first;
     if (!firstAudio) {
         return done();
     }
+    if (tag) {
+        // What lies between the tag frame and the first audio frame: tags, or else junk such as
+        // a frame cut short.
+        const Tally skipped = search->takeSkippedTags();
+        if (const std::int64_t junk = firstAudio->offset - tagFrameEnd - skipped.bytes; junk > 0) {
+            findings.junkInAudio.add(tagFrameEnd, junk);
+        }
+        findings.tagsInAudio.merge(skipped);
+    }
     const FileSpan span{file, range->start, range->end, length};
-    const Walked walked = CountFrames(search, *start, *firstAudio, options, span, findings, result);
+    const Walked walked =
+        CountFrames(*search, *start, *firstAudio, options, span, findings, result);
     if (walked.frames == 0 || !walked.firstAudio) {
         return done();
     }
-    Describe(result, walked, findings, tag, range->end);
+    Describe(result, walked, findings, range->end);
+    if (tag) {
+        DescribeGapless(result, *tag, start->first.offset, findings);
+    }
     // Written last: only a complete result says Measured.
     result.outcome = ExactOutcome::Measured;
     return done();

@@ -27,7 +27,7 @@ enum class ProblemCode {
     JunkBeforeAudio,  // `bytes` of neither tag nor audio before the first frame
     JunkInAudio,      // `count` gaps of `bytes` in all between frames, the first at `offset`
     JunkAfterAudio,   // `bytes` after the last frame, before the tags that end the file
-    CountMismatch,    // the tag frame's `expected` frames (or bytes, see `what`); the audio `found`
+    CountMismatch,    // the tag frame's `expected` frames or bytes (see `unit`); the audio `found`
     InfoTagDamaged,   // the LAME tag at `offset` fails its own CRC: its fields are not trusted
     AudioChanged,     // the audio is not what the LAME tag's music length and CRC say (`what`)
     AudioDamaged,     // `count` frames whose side information or main data cannot be (`what`)
@@ -78,7 +78,7 @@ struct Problem {
     std::int64_t expected = 0;
     std::int64_t found = 0;
     std::string_view what; // static text: a format, a container, a field or a tag frame's name
-    std::string_view unit; // count-mismatch: "frames" or "bytes"
+    std::string_view unit; // count-mismatch: "frames", "bytes" or "samples" (the LAME tag's)
     // Where the first place concerned starts to play, in ms from the start of the audio, where
     // the problem lies inside the audio; -1 elsewhere.
     std::int64_t atMilliseconds = -1;
@@ -146,7 +146,8 @@ struct ExactResult {
     std::int64_t averageBitRate = 0; // bit/s: frameBytes * 8 / seconds, to the nearest, half up
     // Every frame of each stream has its first frame's bit rate (free format: always).
     bool constantBitRate = true;
-    // Streams of different version, layer, sampling rate or channel count; 1 in most files.
+    // Streams of different version, layer, sampling rate or channel count, and files joined
+    // after the first that start with their own Xing/Info/VBRI frame; 1 in most files.
     std::int32_t streams = 0;
     std::optional<GaplessLength> gapless;
     // Where the audio matches its LAME tag's Music CRC once a gain tool's change is undone.

@@ -13,6 +13,7 @@ constexpr std::uint16_t kWaveMpegLayerIII = 0x0055;
 constexpr std::uint16_t kWavePcm = 0x0001;
 constexpr std::uint16_t kWaveFloat = 0x0003;
 constexpr std::uint16_t kWaveExtensible = 0xFFFE;
+constexpr std::int64_t kRiffSizeUnknown = 0xFFFFFFFF;
 constexpr std::int64_t kTransportPacket = 188;
 // MP4 object types of MPEG-1 and MPEG-2 (lower rates) audio, in the esds box.
 constexpr std::uint8_t kMp4Mpeg1Audio = 0x6B;
@@ -37,8 +38,20 @@ OtherFormat Container(std::string_view name, std::optional<std::int64_t> audioSt
     return {problem, audioStart, audioEnd};
 }
 
-// RIFF chunks: id, size (LE 32-bit), body padded to an even size.
-OtherFormat Wave(Window& window, std::int64_t start, std::int64_t length) {
+// Where a RIFF data chunk's MPEG audio ends. A writer that streams leaves the size at 0 or at
+// all ones, never knowing it: the audio runs to the end of the file.
+std::int64_t DataEnd(std::int64_t body, std::int64_t size, std::int64_t length) {
+    if (size == 0 || size == kRiffSizeUnknown) {
+        return length;
+    }
+    return std::min(body + size, length);
+}
+
+// RIFF chunks: id, size (LE 32-bit), body padded to an even size. RIFF RMP3 holds MPEG audio
+// in its data chunk whatever else it holds; RIFF WAVE only when its format chunk says so.
+enum class RiffForm { Wave, Rmp3 };
+OtherFormat Riff(Window& window, std::int64_t start, std::int64_t length, RiffForm form) {
+    const bool rmp3 = form == RiffForm::Rmp3;
     std::optional<std::uint16_t> codec;
     for (std::int64_t at = start + 12; at + 8 <= length;) {
         const Bytes chunk = window.at(at, 8);
@@ -50,13 +63,18 @@ OtherFormat Wave(Window& window, std::int64_t start, std::int64_t length) {
             if (const Bytes format = window.at(at + 8, 2); !format.empty()) {
                 codec = LittleEndian16(format);
             }
+        } else if (StartsWith(chunk, "data") && rmp3) {
+            return Container("a RIFF RMP3 file", at + 8, DataEnd(at + 8, size, length));
         } else if (StartsWith(chunk, "data") && codec) {
             if (*codec == kWaveMpeg || *codec == kWaveMpegLayerIII) {
-                return Container("a RIFF WAVE file", at + 8, std::min(at + 8 + size, length));
+                return Container("a RIFF WAVE file", at + 8, DataEnd(at + 8, size, length));
             }
             break;
         }
         at += 8 + size + (size & 1);
+    }
+    if (rmp3) {
+        return Container("a RIFF RMP3 file");
     }
     if (codec && *codec != kWavePcm && *codec != kWaveFloat && *codec != kWaveExtensible) {
         return NotMpeg("RIFF WAVE of another codec");
@@ -191,7 +209,10 @@ std::optional<OtherFormat> RecogniseOtherFormat(Window& window, std::int64_t sta
         return std::nullopt;
     }
     if (StartsWith(first, "RIFF") && StartsWith(first.subspan(8), "WAVE")) {
-        return Wave(window, start, length);
+        return Riff(window, start, length, RiffForm::Wave);
+    }
+    if (StartsWith(first, "RIFF") && StartsWith(first.subspan(8), "RMP3")) {
+        return Riff(window, start, length, RiffForm::Rmp3);
     }
     if (StartsWith(first, "fLaC")) {
         return NotMpeg("FLAC");

@@ -17,8 +17,9 @@ struct OtherFormat {
     std::int64_t audioEnd = 0;
 };
 
-// Recognises the formats a file named *.mp3 most often turns out to be: RIFF WAVE, FLAC, Ogg,
-// MP4/M4A, AAC ADTS and the MPEG transport stream. `start` is where the tags at the start end.
+// Recognises the formats a file named *.mp3 most often turns out to be: RIFF WAVE and RMP3,
+// FLAC, Ogg, MP4/M4A, AAC ADTS and the MPEG transport stream. `start` is where the tags at the
+// start end.
 [[nodiscard]] std::optional<OtherFormat> RecogniseOtherFormat(Window& window, std::int64_t start,
                                                               std::int64_t length);
 

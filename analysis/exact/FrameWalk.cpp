@@ -255,7 +255,19 @@ Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings,
                 findings.truncated->bytes = offset + length - search.end();
                 return walked;
             }
-            if (!IsTagFrame(ahead, *frame, length)) {
+            if (IsTagFrame(ahead, *frame, length)) {
+                // Only a file's first frame is one: after audio, another file begins here.
+                if (walked.kinds.test(StreamKind(*frame))) {
+                    ++walked.laterFiles;
+                }
+                if (walked.firstAudio && findings.secondStreamAt < 0) {
+                    findings.secondStreamAt = offset;
+                }
+                if (checks) {
+                    checks->between(window, offset, offset + length);
+                    checks->newStream(); // the next file's first frame takes nothing before it
+                }
+            } else {
                 if (!walked.firstAudio) {
                     walked.firstAudio = Located{offset, *frame, length, freeFormatLength};
                 }
@@ -275,8 +287,6 @@ Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings,
                 walked.ticks += FrameTicks(*frame);
                 walked.frameBytes += length;
                 walked.kinds.set(StreamKind(*frame));
-            } else if (checks) {
-                checks->between(window, offset, offset + length);
             }
             offset += length;
             walked.end = offset;

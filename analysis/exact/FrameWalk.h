@@ -92,14 +92,18 @@ struct Walked {
     std::int64_t frameBytes = 0; // the bytes of the frames counted
     std::int64_t end = 0;        // where the last whole frame ends, tag frames included
     std::bitset<kStreamKinds> kinds;
+    // Files joined after the first whose stream is of a kind met before: each starts with its
+    // own Xing/Info/VBRI frame.
+    std::int32_t laterFiles = 0;
 };
 
 // Walks every frame from `first` to the end of the audio range and adds up each frame's own
 // play time. A header of the current stream is taken as it comes; any other header must be
 // confirmed by the next, and may start a new stream; bytes that are no frame start a search.
-// A Xing/Info/VBRI frame holds no audio and is passed over; a last frame cut short is not
-// counted. What it meets on the way that a clean file does not have goes into `findings`. With
-// `checks`, every audio frame and every byte between frames goes through them too.
+// A Xing/Info/VBRI frame holds no audio and is passed over, but starts another file joined
+// after the first: another stream. A last frame cut short is not counted. What it meets on the
+// way that a clean file does not have goes into `findings`. With `checks`, every audio frame and
+// every byte between frames goes through them too.
 [[nodiscard]] Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings,
                                 AudioChecks* checks = nullptr);
 

@@ -79,36 +79,42 @@ std::optional<std::int64_t> EarliestLeadingFrame(Window& window, const Located& 
 
 } // namespace
 
-void ExamineLeadingGap(Window& window, const LeadingTags& leading, std::int64_t audioStart,
-                       const Located& first, const Tally& tagsInGap, Findings& findings) {
+std::optional<std::int64_t> ExamineLeadingGap(Window& window, const LeadingTags& leading,
+                                              std::int64_t audioStart, const Located& first,
+                                              const Tally& tagsInGap, Findings& findings) {
+    const auto wrong = [&](std::int64_t tag, std::int64_t declared, std::int64_t takes) {
+        findings.tagSizeWrong = ProblemAt(ProblemCode::TagSizeWrong, tag);
+        findings.tagSizeWrong->expected = declared;
+        findings.tagSizeWrong->found = takes;
+        findings.tagSizeWrong->what = "ID3v2";
+    };
+    if (const auto& missing = leading.footerMissing) {
+        wrong(missing->offset, missing->size + static_cast<std::int64_t>(kId3v2HeaderSize),
+              missing->size);
+    }
     const std::int64_t gap = first.offset - audioStart;
     if (leading.lastTag && (gap > 0 || leading.sizeImpossible)) {
         const std::int64_t tag = *leading.lastTag;
-        const auto wrong = [&](std::int64_t takes) {
-            findings.tagSizeWrong = ProblemAt(ProblemCode::TagSizeWrong, tag);
-            findings.tagSizeWrong->expected = leading.lastTagSize;
-            findings.tagSizeWrong->found = takes;
-            findings.tagSizeWrong->what = "ID3v2";
-        };
         const std::int64_t body = tag + static_cast<std::int64_t>(kId3v2HeaderSize);
         if (const auto leadingFrame = EarliestLeadingFrame(window, first, body);
             leadingFrame && *leadingFrame < audioStart) {
-            wrong(*leadingFrame - tag);
-            return;
+            wrong(tag, leading.lastTagSize, *leadingFrame - tag);
+            return leadingFrame;
         }
         const std::int64_t contentEnd = Id3v2ContentEnd(window, tag, first.offset);
         if (leading.sizeImpossible || contentEnd > audioStart) {
-            wrong(contentEnd - tag);
+            wrong(tag, leading.lastTagSize, contentEnd - tag);
             if (contentEnd < first.offset) {
                 findings.junkBeforeAudio.add(contentEnd, first.offset - contentEnd);
             }
-            return;
+            return std::nullopt;
         }
     }
     const std::int64_t junk = gap - tagsInGap.bytes;
     if (junk > 0) {
         findings.junkBeforeAudio.add(audioStart, junk);
     }
+    return std::nullopt;
 }
 
 } // namespace quaverly::exact

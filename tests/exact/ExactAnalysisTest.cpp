@@ -339,7 +339,8 @@ const MeasuredCase kTagFrameCountCases[] = {
          return InfoCbr50(s);
      },
      Figures(0x1A1, 100, 115200, 2612, 127706, 44100, 1152, kMpeg1, kLayerIII)
-         .withFrameBytes(100 * 417)},
+         .withFrameBytes(100 * 417)
+         .inStreams(2)},
     {"XingCountOfAllOnesInAOneFrameFile",
      [] {
          Stream s;
@@ -525,6 +526,23 @@ const MeasuredCase kTagCases[] = {
          return Cbr50(s).id3v2(static_cast<std::uint32_t>(clip.data().size()), 0, clip.data());
      },
      Cbr50At(0).withFrameBytes(20850)},
+    {"EnhancedId3v1BeforeId3v1",
+     [] {
+         Stream s;
+         Cbr50(s).bytes(Text("TAG+")).zeros(223);
+         return s.bytes(Text("TAG")).zeros(125);
+     },
+     Cbr50At(0).audioEndingAt(20850)},
+    {"Id3v2TagDeclaredTooBigOverTheXingFrameKeepsItsCount",
+     [] {
+         Stream s;
+         s.hex("49 44 33 03 00 00 00 00 03 74").zeros(100); // declares 500 bytes
+         s.frame(kL3At128k, 417, {{36, XingTag("Xing", 40, 417 + 20860, "24 03 E8")}});
+         return Vbr40(s);
+     },
+     Figures(110 + 417, 40, 46080, 1045, 159709, 44100, 1152, kMpeg1, kLayerIII)
+         .countedBy(FrameCountSource::Xing)
+         .gaplessOf(46080 - 576 - 1000, 1009)},
     {"FooterFlagWithoutAFooterWritten",
      [] {
          Stream s;

@@ -174,7 +174,8 @@ const Edge kTagHeaders[] = {
 
 // The count of a Xing, Info or VBRI frame is taken at the edges of what the audio can hold, and
 // walked past them; the LAME tag's two 12-bit fields are read apart; a gapless length is given
-// for one stream only; a tag frame amid the audio is no audio.
+// for one stream only; a tag frame amid the audio is no audio, but starts a file joined after
+// the first: a second stream.
 const Edge kTagFrames[] = {
     {"InfoCountOfUnpaddedFramesIsTaken", InfoOver(50, kL3At128k, 417, 50),
      Measured(417, 50).countedBy(FrameCountSource::Info).gapless(576, 1000)},
@@ -215,7 +216,7 @@ const Edge kTagFrames[] = {
          s.frames(kL3At128k, 417, 25).frame(kL3At128k, 417, {{36, VbriTag(50, 20850)}});
          return s.frames(kL3At128k, 417, 25);
      },
-     Measured(0, 50)},
+     Measured(0, 50).inStreams(2)},
     {"XingFrameAmidTheAudioIsNoAudio",
      [] {
          Stream s;
@@ -223,7 +224,7 @@ const Edge kTagFrames[] = {
          s.frame(kL3At128k, 417, {{36, XingTag("Xing", 50, 20850, "24 03 E8")}});
          return s.frames(kL3At128k, 417, 25);
      },
-     Measured(0, 50)},
+     Measured(0, 50).inStreams(2)},
 };
 
 // The tags that end a file, read back to front: the smallest APE tag, and one larger than the
@@ -281,7 +282,7 @@ const Edge kReadWindowEdges[] = {
          s.frame(kL3At128k, 417, {{36, XingTag("Info", 1, 417, "24 03 E8")}});
          return s.frames(kL3At128k, 417, 191);
      },
-     Measured(kWindow - 38 - 9 * 417, 200)},
+     Measured(kWindow - 38 - 9 * 417, 200).inStreams(2)},
     {"LameTagAcrossTheWindowsEnd",
      [] {
          Stream s;

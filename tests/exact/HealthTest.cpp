@@ -87,6 +87,20 @@ ByteString Id3v1() {
     return tag;
 }
 
+// The enhanced ID3v1 tag: "TAG+", longer title, artist and album fields, genre and times.
+ByteString EnhancedId3v1() {
+    ByteString tag = Text("TAG+");
+    tag.resize(227, 0);
+    return tag;
+}
+
+// A file as lame writes it: an Info frame counting the frames of the header, then the frames.
+Stream& InfoCbr(Stream& stream, std::string_view header, std::size_t length, int frames) {
+    const auto count = static_cast<std::uint32_t>(frames);
+    stream.frame(header, length, {{36, XingTag("Info", count, (count + 1) * length, "24 03 E8")}});
+    return stream.frames(header, length, frames);
+}
+
 // Bytes that hold no 0xFF and no "ID3": junk that no search takes for a frame or a tag.
 ByteString Junk(std::size_t count) {
     return ByteString(count, 'j');
@@ -205,6 +219,44 @@ const HealthCase kProblemCases[] = {
          return Cbr50(s).frames("FF FB 90 C4", 417, 20);
      },
      {{ProblemCode::SeveralStreams, 50 * 417, 2}}},
+    {"TwoFilesOfOneFormatJoined",
+     [] {
+         Stream s;
+         InfoCbr(s, kL3At128k, 417, 50);
+         return InfoCbr(s, kL3At128k, 417, 50);
+     },
+     {{ProblemCode::CountMismatch, 0, 0, 0, 50, 100, "Info", "frames"},
+      {ProblemCode::SeveralStreams, 51 * 417, 2}}},
+    {"ThreeFilesJoinedTheMiddleOneAtAnotherRate",
+     [] {
+         Stream s;
+         InfoCbr(s, kL3At128k, 417, 50);
+         InfoCbr(s, kL3At48k, 384, 20);
+         return InfoCbr(s, kL3At128k, 417, 50);
+     },
+     {{ProblemCode::CountMismatch, 0, 0, 0, 50, 120, "Info", "frames"},
+      {ProblemCode::SeveralStreams, 51 * 417, 3}}},
+    {"SecondStreamStartsAtTheInfoFrameOfTheSecondFile",
+     [] {
+         Stream s;
+         Cbr50(s);
+         return InfoCbr(s, kL3At48k, 384, 20);
+     },
+     {{ProblemCode::SeveralStreams, 50 * 417, 2}}},
+    {"LameDelayAndPaddingLongerThanTheAudio",
+     [] {
+         Stream s;
+         s.frame(kL3At128k, 417, {{36, XingTag("Info", 3, 4 * 417, "FF FF FF")}});
+         return s.frames(kL3At128k, 417, 3);
+     },
+     {{ProblemCode::CountMismatch, 0, 0, 0, 4095 + 4095, 3 * 1152, "LAME", "samples"}}},
+    {"FrameCutShortBetweenTheInfoFrameAndTheAudio",
+     [] {
+         Stream s;
+         s.frame(kL3At128k, 417, {{36, XingTag("Info", 50, 51 * 417 + 200, "24 03 E8")}});
+         return Cbr50(s.frames(kL3At128k, 200));
+     },
+     {{ProblemCode::JunkInAudio, 417, 1, 200}}},
     {"Id3v2TagBetweenFrames",
      [] {
          Stream s;
@@ -234,6 +286,29 @@ const HealthCase kProblemCases[] = {
          // declares 500 bytes where 100 are: the first frame starts at 110, inside it
          s.hex("49 44 33 03 00 00 00 00 03 74").zeros(100);
          return Cbr50(s);
+     },
+     {{ProblemCode::TagSizeWrong, 0, 0, 0, 510, 110, "ID3v2"}}},
+    {"Id3v24FooterFlagWithoutTheFooter",
+     [] {
+         Stream s;
+         s.hex("49 44 33 04 00 10 00 00 00 64").zeros(100);
+         return Cbr50(s);
+     },
+     {{ProblemCode::TagSizeWrong, 0, 0, 0, 120, 110, "ID3v2"}}},
+    {"Id3v24FooterFlagWithoutTheFooterBeforeAnotherTag",
+     [] {
+         Stream s;
+         s.hex("49 44 33 04 00 10 00 00 00 64").zeros(100).id3v2(50);
+         return Cbr50(s);
+     },
+     {{ProblemCode::TagSizeWrong, 0, 0, 0, 120, 110, "ID3v2"}}},
+    {"Id3v2TagDeclaredTooBigOverTheXingFrame",
+     [] {
+         Stream s;
+         // declares 500 bytes where 100 are: the Xing frame starts at 110, inside it
+         s.hex("49 44 33 03 00 00 00 00 03 74").zeros(100);
+         s.frame(kL3At128k, 417, {{36, XingTag("Xing", 40, 417 + 20860, "24 03 E8")}});
+         return Vbr40(s);
      },
      {{ProblemCode::TagSizeWrong, 0, 0, 0, 510, 110, "ID3v2"}}},
     {"OneProtectedFrameFailsItsCrc",
@@ -362,6 +437,26 @@ const HealthCase kCleanCases[] = {
          return Cbr50(s).bytes(ApeTag(false)).bytes(Id3v1());
      },
      {}},
+    {"ApeTagAtTheStart",
+     [] {
+         Stream s;
+         s.bytes(ApeTag(true));
+         return Cbr50(s);
+     },
+     {}},
+    {"ApeTagAfterAnId3v2TagAtTheStart",
+     [] {
+         Stream s;
+         s.id3v2(100).bytes(ApeTag(true));
+         return Cbr50(s);
+     },
+     {}},
+    {"EnhancedId3v1BeforeId3v1",
+     [] {
+         Stream s;
+         return Cbr50(s).bytes(EnhancedId3v1()).bytes(Id3v1());
+     },
+     {}},
     {"FreeFormat",
      [] {
          Stream s;
@@ -441,6 +536,28 @@ const ContainerCase kContainerCases[] = {
          return Cbr50(s).bytes(Text("LIST")).hex("04 00 00 00").bytes(Text("INFO"));
      },
      "a RIFF WAVE file"},
+    {"WaveWhoseDataSizeIsZero",
+     [] {
+         Stream s;
+         s.bytes(WaveStart(0x55, 0));
+         return Cbr50(s);
+     },
+     "a RIFF WAVE file"},
+    {"WaveWhoseDataSizeIsAllOnes",
+     [] {
+         Stream s;
+         s.bytes(WaveStart(0x55, 0xFFFFFFFF));
+         return Cbr50(s);
+     },
+     "a RIFF WAVE file"},
+    {"RiffRmp3",
+     [] {
+         Stream s;
+         s.bytes(Text("RIFF")).bytes(testing::LittleEndian32(12 + 50 * 417)).bytes(Text("RMP3"));
+         s.bytes(Text("data")).bytes(testing::LittleEndian32(50 * 417));
+         return Cbr50(s);
+     },
+     "a RIFF RMP3 file"},
     {"Mp4OfMpeg1Audio",
      [] {
          Stream clip;

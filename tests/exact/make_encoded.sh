@@ -205,6 +205,14 @@ def set_bits(data, at, bit, width, value):
     for i in range(width):
         byte, shift = at + (bit + i) // 8, 7 - (bit + i) % 8
         data[byte] = data[byte] & ~(1 << shift) | ((value >> (width - 1 - i)) & 1) << shift
+def crc16_arc(data):
+    # reflected 0x8005, from 0, no final inversion: the LAME tag's own CRC
+    crc = 0
+    for byte in data:
+        crc ^= byte
+        for _ in range(8):
+            crc = crc >> 1 ^ 0xA001 if crc & 1 else crc >> 1
+    return crc
 def syncsafe(n):
     return bytes([(n >> 21) & 127, (n >> 14) & 127, (n >> 7) & 127, n & 127])
 def id3v2(body, major=3, flags=0):
@@ -261,12 +269,14 @@ check vbr-mono.mp3 44100 Xing "$work/vbr-mono.log" - yes
 encode vbr-mpeg2-mono.mp3 "$lame" -V2 -m m "$work/in22m.wav" "$work/vbr-mpeg2-mono.mp3"
 check vbr-mpeg2-mono.mp3 22050 Xing "$work/vbr-mpeg2-mono.log" - yes
 
-# Joined, cut and partial files keep the first tag frame, which no longer tells their length.
+# Joined, cut and partial files keep the first tag frame, which no longer tells their length;
+# a joined file's second Info or Xing frame starts a second stream.
 cat "$work/cbr128.mp3" "$work/cbr128.mp3" >"$work/joined-cbr.mp3"
-check joined-cbr.mp3 44100 "every frame" - $((2 * 3 * 44100)) no count-mismatch,audio-changed
+check joined-cbr.mp3 44100 "every frame" - $((2 * 3 * 44100)) no \
+    count-mismatch,audio-changed,several-streams
 cat "$work/vbr-mpeg2-mono.mp3" "$work/vbr-mpeg2-mono.mp3" >"$work/joined-vbr-mpeg2-mono.mp3"
 check joined-vbr-mpeg2-mono.mp3 22050 "every frame" - $((2 * 3 * 22050)) no \
-    count-mismatch,audio-changed
+    count-mismatch,audio-changed,several-streams
 cut_file vbr-v2.mp3 cut-vbr.mp3 50
 check cut-vbr.mp3 44100 "every frame" - - no truncated,count-mismatch,audio-changed
 cut_file cbr128.mp3 partial-cbr.mp3 40
@@ -425,6 +435,94 @@ sys.exit(0 if change == {"left": int(sys.argv[1]), "right": int(sys.argv[1])} el
 gain_changed vbr-v2.mp3 gain-ape.mp3 2 -g 2 -c
 gain_changed crc-cbr128.mp3 gain-ape-crc.mp3 2 -g 2 -c
 gain_changed cbr128.mp3 gain-id3v2.mp3 -1 -s i -g -1 -c
+
+# The figures of the exact analysis that must be a twin's (the same audio with other bytes
+# around it), field by field.
+check_figures_of_twin() { # NAME TWIN FIELD...
+    if ! "$python3" - "$report" "$work" "$@" <<'PYTHON'
+import json, subprocess, sys
+report, work, name, twin, fields = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4], sys.argv[5:]
+def exact(file):
+    run = subprocess.run([report, "--json", work + "/" + file], capture_output=True, text=True)
+    return json.loads(run.stdout.splitlines()[0])["exact"]
+got, want = exact(name), exact(twin)
+faults = ["%s %s, %s has %s" % (field, got.get(field), twin, want.get(field))
+          for field in fields if got.get(field) != want.get(field)]
+print("%s %s: %s as %s" % ("FAIL" if faults else "ok  ", name, ", ".join(fields), twin))
+for fault in faults:
+    print("     " + fault)
+sys.exit(1 if faults else 0)
+PYTHON
+    then
+        failures=$((failures + 1))
+    fi
+}
+
+# The second of two joined files is a second stream from its own Info frame on.
+if ! "$python3" - "$report" "$work/joined-cbr.mp3" "$(stat -c %s "$work/cbr128.mp3")" <<'PYTHON'
+import json, subprocess, sys
+report, name, second = sys.argv[1], sys.argv[2], int(sys.argv[3])
+run = subprocess.run([report, "--json", name], capture_output=True, text=True)
+streams = [p for p in json.loads(run.stdout.splitlines()[0])["exact"]["problems"]
+           if p["code"] == "several-streams"]
+ok = len(streams) == 1 and streams[0]["offset"] == second and streams[0]["count"] == 2
+print("%s joined-cbr.mp3: the second stream at %s, the second file at %d"
+      % ("ok  " if ok else "FAIL", streams[0]["offset"] if streams else "none", second))
+sys.exit(0 if ok else 1)
+PYTHON
+then
+    failures=$((failures + 1))
+fi
+
+# Tags that are no junk: an APEv2 tag at the start, alone or after an ID3v2 tag, and the
+# enhanced ID3v1 tag before the ID3v1 tag.
+ape_header='ape = lambda flags: b"APETAGEX" + (2000).to_bytes(4, "little") + (32).to_bytes(4, "little") + bytes(4) + flags.to_bytes(4, "little") + bytes(8)'
+edit cbr128.mp3 ape-first.mp3 "$ape_header"'
+data[:0] = ape(0xA0000000) + ape(0x80000000)'
+check_problems ape-first.mp3 - cbr128.mp3
+edit vbr-v2.mp3 id3v2-then-ape.mp3 "$ape_header"'
+data[:0] = id3v2(bytes(64)) + ape(0xA0000000) + ape(0x80000000)'
+check_problems id3v2-then-ape.mp3 - vbr-v2.mp3
+check_figures_of_twin id3v2-then-ape.mp3 vbr-v2.mp3 frameCountSource gapless
+edit vbr-v2.mp3 enhanced-id3v1.mp3 'data += b"TAG+" + bytes(223) + b"TAG" + bytes(125)'
+check_problems enhanced-id3v1.mp3 - vbr-v2.mp3
+
+# An ID3v2 tag declared to end inside the third frame: the Xing frame it covers still gives
+# the count and the gapless length.
+edit vbr-v2.mp3 tag-over-xing.mp3 'third = frame_offsets(data, 3)[2]
+data[:0] = b"ID3\x03\0\0" + syncsafe(100 + third + 20) + bytes(100)'
+check_problems tag-over-xing.mp3 tag-size-wrong vbr-v2.mp3
+check_figures_of_twin tag-over-xing.mp3 vbr-v2.mp3 frameCountSource gapless milliseconds
+
+# An ID3v2.4 tag whose flag promises a footer that is not there.
+edit cbr128.mp3 footer-missing.mp3 'data[:0] = id3v2(bytes(100), 4, 0x10)'
+check_problems footer-missing.mp3 tag-size-wrong cbr128.mp3
+
+# The LAME tag's delay and padding (12 bits each, at 0x15 of it) set longer than the audio, its
+# tag CRC made anew as a tool that rewrites the tag would; left as it was, the tag is damaged.
+edit three.mp3 delay-past-audio.mp3 'assert data[156:160] == b"LAME"
+data[177:180] = b"\xff\xff\xff"
+crc = crc16_arc(data[:190])
+data[190:192] = bytes([crc >> 8, crc & 255])'
+check_problems delay-past-audio.mp3 count-mismatch three.mp3
+edit three.mp3 delay-past-audio-unsealed.mp3 'data[177:180] = b"\xff\xff\xff"'
+check_problems delay-past-audio-unsealed.mp3 info-tag-damaged three.mp3
+
+# The start of the first audio frame, a frame cut short, put between the Info frame and it.
+edit cbr128.mp3 cut-frame-after-info.mp3 'first = frame_offsets(data, 2)[1]
+data[first:first] = data[first:first + 200]'
+check_problems cut-frame-after-info.mp3 junk-in-audio,count-mismatch,audio-changed cbr128.mp3
+
+# RIFF RMP3, and RIFF WAVE written to a pipe, whose data size says nothing (all ones, or 0).
+edit cbr128.mp3 rmp3.mp3 'size = len(data).to_bytes(4, "little")
+data[:0] = b"RIFF" + (len(data) + 12).to_bytes(4, "little") + b"RMP3data" + size'
+check_problems rmp3.mp3 container cbr128.mp3
+"$ffmpeg" -v error -i "$work/in44.wav" -c:a libmp3lame -f wav - >"$work/wav-piped.mp3"
+check_problems wav-piped.mp3 container
+edit wav-piped.mp3 wav-data-size-0.mp3 'at = data.index(b"data")
+assert data[at + 4:at + 8] == b"\xff" * 4
+data[at + 4:at + 8] = bytes(4)'
+check_problems wav-data-size-0.mp3 container wav-piped.mp3
 
 if ((failures > 0)); then
     echo "$failures encoded file(s) failed"
