@@ -3,9 +3,23 @@
 #include "ByteFields.h"
 
 #include <cstddef>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace quaverly::exact {
+
+[[nodiscard]] constexpr std::uint64_t ByteSwapped(std::uint64_t value) {
+#if defined(__GNUC__)
+    return __builtin_bswap64(value);
+#else
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i, value >>= 8) {
+        swapped = swapped << 8 | (value & 0xFF);
+    }
+    return swapped;
+#endif
+}
 
 // Reads bits most significant first from any bit position. Past the last byte it reads zeros,
 // and position() runs on, so that a caller finds an overrun by comparing it with its limit
@@ -20,8 +34,10 @@ public:
         const std::size_t byte = position_ / 8;
         std::uint64_t window = 0;
         if (byte + 8 <= bytes_.size()) {
-            for (std::size_t i = 0; i < 8; ++i) {
-                window = window << 8 | bytes_[byte + i];
+            // One load of eight bytes, turned most significant first on a little-endian machine.
+            std::memcpy(&window, bytes_.data() + byte, sizeof window);
+            if constexpr (std::endian::native == std::endian::little) {
+                window = ByteSwapped(window);
             }
         } else {
             for (std::size_t i = 0; i < 8; ++i) {

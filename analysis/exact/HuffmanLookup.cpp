@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 namespace quaverly::exact {
 namespace {
@@ -39,7 +40,8 @@ std::vector<CodeWord> CodeWordsOf(std::span<const std::string_view> rows) {
     return words;
 }
 
-HuffmanLookup::HuffmanLookup(std::span<const CodeWord> words) {
+HuffmanLookup::HuffmanLookup(std::span<const CodeWord> words,
+                             std::span<const std::uint8_t> followingBits) {
     constexpr std::size_t kFirstEntries = std::size_t{1} << kFirstBits;
     entries_.resize(kFirstEntries);
     std::array<std::uint8_t, kFirstEntries> tailBits{};
@@ -61,7 +63,9 @@ HuffmanLookup::HuffmanLookup(std::span<const CodeWord> words) {
         if (word.length == 0) {
             continue;
         }
-        const Decoded decoded{static_cast<std::uint16_t>(symbol), word.length, 0};
+        const Decoded decoded{static_cast<std::uint16_t>(symbol), word.length, 0,
+                              symbol < followingBits.size() ? followingBits[symbol]
+                                                            : std::uint8_t{0}};
         if (word.length <= kFirstBits) {
             // Every 8-bit start that begins with the word.
             const std::size_t spare = kFirstBits - word.length;
@@ -82,9 +86,33 @@ HuffmanLookup::HuffmanLookup(std::span<const CodeWord> words) {
 
 namespace {
 
-HuffmanLookup LookupOf(std::span<const std::string_view> rows) {
+constexpr std::size_t kEscape = 15;
+
+// A value's bits after the word: linbits after an escape, then a sign when it is not zero.
+std::uint8_t ValueTailBits(std::size_t value, std::size_t linbits) {
+    return static_cast<std::uint8_t>((value == kEscape ? linbits : 0) + (value != 0 ? 1 : 0));
+}
+
+// A pair table's symbol is x * size + y.
+HuffmanLookup PairLookupOf(const PairTable& table) {
+    const std::vector<CodeWord> words = CodeWordsOf(table.rows);
+    std::vector<std::uint8_t> following(words.size());
+    for (std::size_t symbol = 0; symbol < words.size(); ++symbol) {
+        following[symbol] = static_cast<std::uint8_t>(
+            ValueTailBits(symbol / table.size, table.linbits) +
+            ValueTailBits(symbol % table.size, table.linbits));
+    }
+    return HuffmanLookup(words, following);
+}
+
+// A quadruple's symbol is v w x y, one bit each: a sign follows each that is set.
+HuffmanLookup QuadrupleLookupOf(std::span<const std::string_view> rows) {
     const std::vector<CodeWord> words = CodeWordsOf(rows);
-    return HuffmanLookup(words);
+    std::vector<std::uint8_t> following(words.size());
+    for (std::size_t symbol = 0; symbol < words.size(); ++symbol) {
+        following[symbol] = static_cast<std::uint8_t>(std::popcount(symbol));
+    }
+    return HuffmanLookup(words, following);
 }
 
 } // namespace
@@ -93,7 +121,7 @@ const HuffmanLookup& PairLookup(std::size_t table) {
     static const std::array<HuffmanLookup, kPairTables> lookups = [] {
         std::array<HuffmanLookup, kPairTables> built;
         for (std::size_t index = 0; index < kPairTables; ++index) {
-            built[index] = LookupOf(PairTableOf(index).rows);
+            built[index] = PairLookupOf(PairTableOf(index));
         }
         return built;
     }();
@@ -101,8 +129,8 @@ const HuffmanLookup& PairLookup(std::size_t table) {
 }
 
 const HuffmanLookup& QuadrupleLookup(bool tableB) {
-    static const std::array<HuffmanLookup, 2> lookups{LookupOf(QuadrupleRows(false)),
-                                                      LookupOf(QuadrupleRows(true))};
+    static const std::array<HuffmanLookup, 2> lookups{QuadrupleLookupOf(QuadrupleRows(false)),
+                                                      QuadrupleLookupOf(QuadrupleRows(true))};
     return lookups[tableB ? 1 : 0];
 }
 

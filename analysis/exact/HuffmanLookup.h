@@ -25,10 +25,15 @@ public:
         std::uint16_t symbol = 0;
         std::uint8_t length = 0; // 0: no code word starts with these bits
         std::uint8_t tailBits = 0;
+        // The bits that follow the word before the next one: its values' escapes and signs,
+        // counted once here so that a pass over the words needs no arithmetic per word.
+        std::uint8_t followingBits = 0;
     };
 
     HuffmanLookup() = default;
-    explicit HuffmanLookup(std::span<const CodeWord> words);
+    // `followingBits` holds each symbol's, or is empty where none follow.
+    explicit HuffmanLookup(std::span<const CodeWord> words,
+                           std::span<const std::uint8_t> followingBits = {});
 
     [[nodiscard]] Decoded decode(std::uint32_t next32) const {
         const Decoded first = entries_[next32 >> (32 - kFirstBits)];

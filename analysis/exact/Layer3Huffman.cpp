@@ -13,13 +13,7 @@ namespace quaverly::exact {
 namespace {
 
 using Outcome = GranuleDecode::Outcome;
-constexpr std::size_t kEscape = 15;
 constexpr std::size_t kQuadrupleLines = 4;
-
-// A value's extra bits: linbits after an escape, then a sign when it is not zero.
-std::size_t ValueTailBits(std::size_t value, std::size_t linbits) {
-    return (value == kEscape ? linbits : 0) + (value != 0 ? 1 : 0);
-}
 
 } // namespace
 
@@ -45,17 +39,13 @@ GranuleDecode DecodeGranuleChannel(Bytes mainData, std::size_t startBit, const F
             result.lines = std::max(result.lines, regions.end[region]);
             continue;
         }
-        const PairTable& rows = PairTableOf(table);
         const HuffmanLookup& lookup = PairLookup(table);
         for (; result.lines < regions.end[region]; result.lines += 2) {
             const HuffmanLookup::Decoded word = lookup.decode(reader.peek32());
             if (word.length == 0) {
                 return finish(Outcome::NoCodeWord);
             }
-            const std::size_t x = word.symbol / rows.size;
-            const std::size_t y = word.symbol % rows.size;
-            reader.skip(word.length + ValueTailBits(x, rows.linbits) +
-                        ValueTailBits(y, rows.linbits));
+            reader.skip(std::size_t{word.length} + word.followingBits);
             if (reader.position() > end) {
                 return finish(Outcome::PastLength);
             }
@@ -72,7 +62,7 @@ GranuleDecode DecodeGranuleChannel(Bytes mainData, std::size_t startBit, const F
             return finish(Outcome::NoCodeWord);
         }
         const std::size_t before = reader.position();
-        reader.skip(word.length + static_cast<std::size_t>(std::popcount(word.symbol)));
+        reader.skip(std::size_t{word.length} + word.followingBits);
         if (reader.position() > end) {
             // A last quadruple that reaches past part2_3_length is the one overrun decoders
             // tolerate: they read it, find they went past the end, drop it and go on with the
