@@ -2,8 +2,8 @@
 
 #include "ByteFields.h"
 
-#include <cstddef>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 

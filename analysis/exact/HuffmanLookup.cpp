@@ -98,9 +98,9 @@ HuffmanLookup PairLookupOf(const PairTable& table) {
     const std::vector<CodeWord> words = CodeWordsOf(table.rows);
     std::vector<std::uint8_t> following(words.size());
     for (std::size_t symbol = 0; symbol < words.size(); ++symbol) {
-        following[symbol] = static_cast<std::uint8_t>(
-            ValueTailBits(symbol / table.size, table.linbits) +
-            ValueTailBits(symbol % table.size, table.linbits));
+        following[symbol] =
+            static_cast<std::uint8_t>(ValueTailBits(symbol / table.size, table.linbits) +
+                                      ValueTailBits(symbol % table.size, table.linbits));
     }
     return HuffmanLookup(words, following);
 }

@@ -4,6 +4,8 @@
 #include "Layer3Legal.h"
 #include "Layer3SideInfo.h"
 
+#include <array>
+
 namespace quaverly::exact {
 
 Layer3Fault Layer3Checks::check(Bytes frame, const FrameHeader& header) {
@@ -31,14 +33,26 @@ Layer3Fault Layer3Checks::check(Bytes frame, const FrameHeader& header) {
 Layer3Fault Layer3Checks::huffmanFault(Bytes mainData, std::size_t firstBit,
                                        const FrameHeader& header,
                                        const Layer3SideInfo& info) const {
+    // The granules of a frame are read side by side, a code word of each in turn: each one's
+    // words wait on each other, the granules' do not.
+    std::array<GranuleCursor, 4> cursors;
+    std::size_t count = 0;
     std::size_t bit = firstBit;
     for (std::size_t gr = 0; gr < info.granules; ++gr) {
         for (std::size_t ch = 0; ch < info.channels; ++ch) {
-            const GranuleDecode decoded = DecodeGranuleChannel(mainData, bit, header, info, gr, ch);
-            if (decoded.outcome != GranuleDecode::Outcome::Fits) {
-                return Layer3Fault::Huffman;
-            }
+            cursors[count++] = GranuleCursor(mainData, bit, header, info, gr, ch);
             bit += info.granule[gr][ch].part23Length;
+        }
+    }
+    for (bool reading = true; reading;) {
+        reading = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            reading = cursors[i].step() || reading;
+        }
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (cursors[i].result().outcome != GranuleDecode::Outcome::Fits) {
+            return Layer3Fault::Huffman;
         }
     }
     return Layer3Fault::None;

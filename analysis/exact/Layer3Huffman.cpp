@@ -1,13 +1,8 @@
 #include "Layer3Huffman.h"
 
-#include "BitReader.h"
-#include "HuffmanLookup.h"
-#include "HuffmanTables.h"
-#include "Layer3Bands.h"
 #include "Layer3ScaleFactors.h"
 
 #include <algorithm>
-#include <bit>
 
 namespace quaverly::exact {
 namespace {
@@ -17,64 +12,104 @@ constexpr std::size_t kQuadrupleLines = 4;
 
 } // namespace
 
-GranuleDecode DecodeGranuleChannel(Bytes mainData, std::size_t startBit, const FrameHeader& frame,
-                                   const Layer3SideInfo& info, std::size_t gr, std::size_t ch) {
+GranuleCursor::GranuleCursor(Bytes mainData, std::size_t startBit, const FrameHeader& frame,
+                             const Layer3SideInfo& info, std::size_t gr, std::size_t ch)
+    : mainData_(mainData), reader_(mainData, startBit + ScaleFactorBits(frame, info, gr, ch)),
+      start_(startBit), end_(startBit + info.granule[gr][ch].part23Length), phase_(Phase::Pairs) {
     const GranuleChannel& coded = info.granule[gr][ch];
-    const std::size_t end = startBit + coded.part23Length;
-    BitReader reader(mainData, startBit + ScaleFactorBits(frame, info, gr, ch));
-    GranuleDecode result;
-    const auto finish = [&](Outcome outcome) {
-        result.outcome = outcome;
-        result.bits = reader.position() - startBit;
-        return result;
-    };
-    if (reader.position() > end) {
+    regions_ = RegionsOf(frame, coded);
+    for (std::size_t region = 0; region < pairTables_.size(); ++region) {
+        const std::size_t table = coded.tableSelect[region];
+        pairTables_[region] = table == 0 ? nullptr : &PairLookup(table);
+    }
+    quadruples_ = &QuadrupleLookup(coded.count1TableB);
+    if (reader_.position() > end_) {
+        finish(Outcome::PastLength);
+    }
+}
+
+bool GranuleCursor::finish(Outcome outcome) {
+    result_.outcome = outcome;
+    result_.bits = reader_.position() - start_;
+    phase_ = Phase::Done;
+    return false;
+}
+
+bool GranuleCursor::step() {
+    switch (phase_) {
+    case Phase::Pairs:
+        return stepPair();
+    case Phase::Quadruples:
+        return stepQuadruple();
+    case Phase::Done:
+        break;
+    }
+    return false;
+}
+
+bool GranuleCursor::nextRegion() {
+    // A region of table 0 codes its zeros in no bits.
+    for (; region_ < regions_.end.size(); ++region_) {
+        if (pairTables_[region_] == nullptr) {
+            result_.lines = std::max(result_.lines, regions_.end[region_]);
+        } else if (result_.lines < regions_.end[region_]) {
+            table_ = pairTables_[region_];
+            regionEnd_ = regions_.end[region_++];
+            return true;
+        }
+    }
+    return false;
+}
+
+bool GranuleCursor::stepPair() {
+    if (result_.lines >= regionEnd_ && !nextRegion()) {
+        phase_ = Phase::Quadruples;
+        return true;
+    }
+    const HuffmanLookup::Decoded word = table_->decode(reader_.peek32());
+    if (word.length == 0) {
+        return finish(Outcome::NoCodeWord);
+    }
+    reader_.skip(std::size_t{word.length} + word.followingBits);
+    if (reader_.position() > end_) {
         return finish(Outcome::PastLength);
     }
+    result_.lines += 2;
+    return true;
+}
 
-    const BigValueRegions regions = RegionsOf(frame, coded);
-    for (std::size_t region = 0; region < regions.end.size(); ++region) {
-        const std::size_t table = coded.tableSelect[region];
-        if (table == 0) { // codes zeros in no bits
-            result.lines = std::max(result.lines, regions.end[region]);
-            continue;
-        }
-        const HuffmanLookup& lookup = PairLookup(table);
-        for (; result.lines < regions.end[region]; result.lines += 2) {
-            const HuffmanLookup::Decoded word = lookup.decode(reader.peek32());
-            if (word.length == 0) {
-                return finish(Outcome::NoCodeWord);
-            }
-            reader.skip(std::size_t{word.length} + word.followingBits);
-            if (reader.position() > end) {
-                return finish(Outcome::PastLength);
-            }
-        }
+bool GranuleCursor::stepQuadruple() {
+    if (reader_.position() >= end_) {
+        return finish(Outcome::Fits);
     }
+    if (result_.lines + kQuadrupleLines > kGranuleLines) {
+        return finish(Outcome::PastLines);
+    }
+    const HuffmanLookup::Decoded word = quadruples_->decode(reader_.peek32());
+    if (word.length == 0) {
+        return finish(Outcome::NoCodeWord);
+    }
+    const std::size_t before = reader_.position();
+    reader_.skip(std::size_t{word.length} + word.followingBits);
+    if (reader_.position() > end_) {
+        // A last quadruple that reaches past part2_3_length is the one overrun decoders
+        // tolerate: they read it, find they went past the end, drop it and go on with the
+        // next granule, so the file plays as if the granule ended before it. Calling it a
+        // fault would call damaged what every player plays.
+        result_.droppedQuadruple = true;
+        reader_ = BitReader(mainData_, before);
+        return finish(Outcome::Fits);
+    }
+    result_.lines += kQuadrupleLines;
+    return true;
+}
 
-    const HuffmanLookup& quadruples = QuadrupleLookup(coded.count1TableB);
-    while (reader.position() < end) {
-        if (result.lines + kQuadrupleLines > kGranuleLines) {
-            return finish(Outcome::PastLines);
-        }
-        const HuffmanLookup::Decoded word = quadruples.decode(reader.peek32());
-        if (word.length == 0) {
-            return finish(Outcome::NoCodeWord);
-        }
-        const std::size_t before = reader.position();
-        reader.skip(std::size_t{word.length} + word.followingBits);
-        if (reader.position() > end) {
-            // A last quadruple that reaches past part2_3_length is the one overrun decoders
-            // tolerate: they read it, find they went past the end, drop it and go on with the
-            // next granule, so the file plays as if the granule ended before it. Calling it a
-            // fault would call damaged what every player plays.
-            result.droppedQuadruple = true;
-            reader = BitReader(mainData, before);
-            return finish(Outcome::Fits);
-        }
-        result.lines += kQuadrupleLines;
+GranuleDecode DecodeGranuleChannel(Bytes mainData, std::size_t startBit, const FrameHeader& frame,
+                                   const Layer3SideInfo& info, std::size_t gr, std::size_t ch) {
+    GranuleCursor cursor(mainData, startBit, frame, info, gr, ch);
+    while (cursor.step()) {
     }
-    return finish(Outcome::Fits);
+    return cursor.result();
 }
 
 } // namespace quaverly::exact

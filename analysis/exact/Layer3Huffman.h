@@ -1,9 +1,13 @@
 #pragma once
 
+#include "BitReader.h"
 #include "ByteFields.h"
 #include "FrameHeader.h"
+#include "HuffmanLookup.h"
+#include "Layer3Bands.h"
 #include "Layer3SideInfo.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -23,8 +27,45 @@ struct GranuleDecode {
 };
 
 // Reads one granule and channel of a frame's main data, whose first bit is `startBit` of
-// `mainData`: the scale factors, then the big_values pairs and count1 quadruples, to the end
-// of its part2_3_length. Only the code words are read: no value is computed.
+// `mainData`, one code word a step: the scale factors first, then the big_values pairs and
+// count1 quadruples, to the end of its part2_3_length. Only the code words are read: no value
+// is computed. Each word's look-up waits on the one before it; stepping the granules of a frame
+// side by side lets the processor overlap those waits.
+class GranuleCursor {
+public:
+    GranuleCursor() = default; // read already
+    GranuleCursor(Bytes mainData, std::size_t startBit, const FrameHeader& frame,
+                  const Layer3SideInfo& info, std::size_t gr, std::size_t ch);
+
+    // One code word more; false once the granule is read, or found wrong.
+    bool step();
+
+    [[nodiscard]] const GranuleDecode& result() const { return result_; }
+
+private:
+    enum class Phase : std::uint8_t { Pairs, Quadruples, Done };
+
+    bool finish(GranuleDecode::Outcome outcome);
+    // Moves on to the next region that holds pairs; false when none is left.
+    bool nextRegion();
+    bool stepPair();
+    bool stepQuadruple();
+
+    Bytes mainData_;
+    BitReader reader_{Bytes{}};
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
+    BigValueRegions regions_;
+    std::array<const HuffmanLookup*, 3> pairTables_{}; // none for table 0: zeros in no bits
+    const HuffmanLookup* quadruples_ = nullptr;
+    std::size_t region_ = 0; // the next region to move on to
+    const HuffmanLookup* table_ = nullptr;
+    std::size_t regionEnd_ = 0; // the line the pairs of table_ end at
+    Phase phase_ = Phase::Done;
+    GranuleDecode result_;
+};
+
+// The whole of one granule and channel, as GranuleCursor reads it.
 [[nodiscard]] GranuleDecode DecodeGranuleChannel(Bytes mainData, std::size_t startBit,
                                                  const FrameHeader& frame,
                                                  const Layer3SideInfo& info, std::size_t gr,
