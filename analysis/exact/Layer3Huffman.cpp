@@ -8,7 +8,6 @@ namespace quaverly::exact {
 namespace {
 
 using Outcome = GranuleDecode::Outcome;
-constexpr std::size_t kQuadrupleLines = 4;
 
 } // namespace
 
@@ -35,18 +34,6 @@ bool GranuleCursor::finish(Outcome outcome) {
     return false;
 }
 
-bool GranuleCursor::step() {
-    switch (phase_) {
-    case Phase::Pairs:
-        return stepPair();
-    case Phase::Quadruples:
-        return stepQuadruple();
-    case Phase::Done:
-        break;
-    }
-    return false;
-}
-
 bool GranuleCursor::nextRegion() {
     // A region of table 0 codes its zeros in no bits.
     for (; region_ < regions_.end.size(); ++region_) {
@@ -59,49 +46,6 @@ bool GranuleCursor::nextRegion() {
         }
     }
     return false;
-}
-
-bool GranuleCursor::stepPair() {
-    if (result_.lines >= regionEnd_ && !nextRegion()) {
-        phase_ = Phase::Quadruples;
-        return true;
-    }
-    const HuffmanLookup::Decoded word = table_->decode(reader_.peek32());
-    if (word.length == 0) {
-        return finish(Outcome::NoCodeWord);
-    }
-    reader_.skip(std::size_t{word.length} + word.followingBits);
-    if (reader_.position() > end_) {
-        return finish(Outcome::PastLength);
-    }
-    result_.lines += 2;
-    return true;
-}
-
-bool GranuleCursor::stepQuadruple() {
-    if (reader_.position() >= end_) {
-        return finish(Outcome::Fits);
-    }
-    if (result_.lines + kQuadrupleLines > kGranuleLines) {
-        return finish(Outcome::PastLines);
-    }
-    const HuffmanLookup::Decoded word = quadruples_->decode(reader_.peek32());
-    if (word.length == 0) {
-        return finish(Outcome::NoCodeWord);
-    }
-    const std::size_t before = reader_.position();
-    reader_.skip(std::size_t{word.length} + word.followingBits);
-    if (reader_.position() > end_) {
-        // A last quadruple that reaches past part2_3_length is the one overrun decoders
-        // tolerate: they read it, find they went past the end, drop it and go on with the
-        // next granule, so the file plays as if the granule ended before it. Calling it a
-        // fault would call damaged what every player plays.
-        result_.droppedQuadruple = true;
-        reader_ = BitReader(mainData_, before);
-        return finish(Outcome::Fits);
-    }
-    result_.lines += kQuadrupleLines;
-    return true;
 }
 
 GranuleDecode DecodeGranuleChannel(Bytes mainData, std::size_t startBit, const FrameHeader& frame,

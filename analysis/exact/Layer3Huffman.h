@@ -7,6 +7,7 @@
 #include "Layer3Bands.h"
 #include "Layer3SideInfo.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -62,8 +63,65 @@ private:
     const HuffmanLookup* table_ = nullptr;
     std::size_t regionEnd_ = 0; // the line the pairs of table_ end at
     Phase phase_ = Phase::Done;
+    static constexpr std::size_t kQuadrupleLines = 4;
     GranuleDecode result_;
 };
+
+// Inline: a step is a few instructions, taken once per code word.
+inline bool GranuleCursor::step() {
+    switch (phase_) {
+    case Phase::Pairs:
+        return stepPair();
+    case Phase::Quadruples:
+        return stepQuadruple();
+    case Phase::Done:
+        break;
+    }
+    return false;
+}
+
+inline bool GranuleCursor::stepPair() {
+    if (result_.lines >= regionEnd_ && !nextRegion()) {
+        phase_ = Phase::Quadruples;
+        return true;
+    }
+    const HuffmanLookup::Decoded word = table_->decode(reader_.peek32());
+    if (word.length == 0) {
+        return finish(GranuleDecode::Outcome::NoCodeWord);
+    }
+    reader_.skip(std::size_t{word.length} + word.followingBits);
+    if (reader_.position() > end_) {
+        return finish(GranuleDecode::Outcome::PastLength);
+    }
+    result_.lines += 2;
+    return true;
+}
+
+inline bool GranuleCursor::stepQuadruple() {
+    if (reader_.position() >= end_) {
+        return finish(GranuleDecode::Outcome::Fits);
+    }
+    if (result_.lines + kQuadrupleLines > kGranuleLines) {
+        return finish(GranuleDecode::Outcome::PastLines);
+    }
+    const HuffmanLookup::Decoded word = quadruples_->decode(reader_.peek32());
+    if (word.length == 0) {
+        return finish(GranuleDecode::Outcome::NoCodeWord);
+    }
+    const std::size_t before = reader_.position();
+    reader_.skip(std::size_t{word.length} + word.followingBits);
+    if (reader_.position() > end_) {
+        // A last quadruple that reaches past part2_3_length is the one overrun decoders
+        // tolerate: they read it, find they went past the end, drop it and go on with the
+        // next granule, so the file plays as if the granule ended before it. Calling it a
+        // fault would call damaged what every player plays.
+        result_.droppedQuadruple = true;
+        reader_ = BitReader(mainData_, before);
+        return finish(GranuleDecode::Outcome::Fits);
+    }
+    result_.lines += kQuadrupleLines;
+    return true;
+}
 
 // The whole of one granule and channel, as GranuleCursor reads it.
 [[nodiscard]] GranuleDecode DecodeGranuleChannel(Bytes mainData, std::size_t startBit,
