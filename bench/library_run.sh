@@ -7,10 +7,13 @@
 #   the head+tail floor: list the folder, then open, status, read the first and the last 4 KB and
 #              close each file, straight POSIX, on 16 and 64 threads; the better is the floor,
 #   the head floor: the same with the first 4 KB only, all that an estimate needs,
+#   the whole-file floor: the same reading each file from start to end, all that a check of
+#              every byte needs,
 #   quaverly-report --totals (the exact analysis, the default) and --totals --estimate,
 #   the window's exact total (the real main window, offscreen, from the trigger of its action
-#              until its box says the run is over),
-# and prints each against the head+tail floor, the estimate also against the head floor. Right
+#              until its box says the run is over), which reads every file whole,
+# and prints each against the head+tail floor, the estimate also against the head floor and the
+# window's exact total against the whole-file floor. Right
 # after each cold run the same run is timed again, warm.
 #
 # Each command is started once on an empty folder after the drop and before its timed run, so
@@ -32,7 +35,8 @@ runs="${QUAVERLY_BENCH_RUNS:-5}"
 count=300
 floor_threads=(16 64)
 goal_exact=1.5
-goal_window=2
+# The window's exact total reads every file whole: its goal is against the whole-file floor.
+goal_window=1.5
 # shellcheck source=bench/common.sh
 source "$(dirname "$0")/common.sh"
 # Every file of the library is a good one: any status but 0 is a failure.
@@ -113,12 +117,16 @@ report="$build/cli/quaverly-report"
 # measurement once, one after the other, so that a slow spell weighs on all of them alike.
 for ((round = 1; round <= runs; round++)); do
     echo "Round $round of $runs: the head+tail and the head floor on ${floor_threads[*]}" \
-        "threads, quaverly-report --totals, --totals --estimate, the window's exact total ..."
+        "threads, the whole-file floor, quaverly-report --totals, --totals --estimate, the" \
+        "window's exact total ..."
     for threads in "${floor_threads[@]}"; do
         measure "tail$threads" check_floor "$floor" --tail --threads "$threads" "$library"
     done
     for threads in "${floor_threads[@]}"; do
         measure "head$threads" check_floor "$floor" --threads "$threads" "$library"
+    done
+    for threads in "${floor_threads[@]}"; do
+        measure "whole$threads" check_floor "$floor" --whole --threads "$threads" "$library"
     done
     measure exact check_exact "$report" --totals "$library"
     measure estimate check_estimate "$report" --totals --estimate "$library"
@@ -128,7 +136,7 @@ done
 
 echo "Load average after: $(load_average)"
 
-# The best of the floors on 16 and 64 threads: "$1" is tail or head, "$2" empty or _warm.
+# The best of the floors on 16 and 64 threads: "$1" is tail, head or whole, "$2" empty or _warm.
 best_floor() {
     local threads floor=""
     for threads in "${floor_threads[@]}"; do
@@ -150,9 +158,10 @@ goal() {
 
 # The figures of one cache state: "$1" is its title, "$2" empty (cold) or _warm.
 summary() {
-    local warm="$2" head_floor threads ratio
+    local warm="$2" head_floor whole_floor threads ratio
     tail_floor="$(best_floor tail "$warm")"
     head_floor="$(best_floor head "$warm")"
+    whole_floor="$(best_floor whole "$warm")"
     echo
     echo "$1, $files files, $(calc "%.2f" "$bytes / 1e9") GB"
     echo "(wall seconds, best of $runs; ratios against the best head+tail floor)"
@@ -164,6 +173,10 @@ summary() {
         printf '  head floor, %2s threads                %8.3f s  %5s\n' "$threads" \
             "${best["head$threads$warm"]}" "$(against "${best["head$threads$warm"]}")"
     done
+    for threads in "${floor_threads[@]}"; do
+        printf '  whole-file floor, %2s threads          %8.3f s  %5s\n' "$threads" \
+            "${best["whole$threads$warm"]}" "$(against "${best["whole$threads$warm"]}")"
+    done
     ratio="$(against "${best["exact$warm"]}")"
     printf '  quaverly-report --totals              %8.3f s  %5s' "${best["exact$warm"]}" "$ratio"
     goal "$ratio" "$goal_exact" "$warm"
@@ -171,9 +184,9 @@ summary() {
     printf '  quaverly-report --totals --estimate   %8.3f s  %5s  (%s against the head floor)\n' \
         "${best["estimate$warm"]}" "$(against "${best["estimate$warm"]}")" \
         "$(calc "%.2f" "${best["estimate$warm"]} / $head_floor")"
-    ratio="$(against "${best["window$warm"]}")"
-    printf '  the window'"'"'s exact total              %8.3f s  %5s' "${best["window$warm"]}" \
-        "$ratio"
+    ratio="$(calc "%.2f" "${best["window$warm"]} / $whole_floor")"
+    printf '  the window'"'"'s exact total              %8.3f s  %5s  (%s against the whole-file floor)' \
+        "${best["window$warm"]}" "$(against "${best["window$warm"]}")" "$ratio"
     goal "$ratio" "$goal_window" "$warm"
     echo
 }
