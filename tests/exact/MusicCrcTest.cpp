@@ -1,0 +1,139 @@
+#include "Crc16Arc.h"
+#include "ExactAnalysis.h"
+#include "StreamFixtures.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quaverly {
+namespace {
+
+using testing::ByteString;
+using testing::kL3At128k;
+using testing::Stream;
+using testing::TempFolder;
+using testing::XingTag;
+
+constexpr std::int64_t kFrame = 417;
+constexpr int kAudioFrames = 40;
+// The LAME tag of an Info frame at 36 with every Xing field starts at 156: its music length at
+// 184, its Music CRC at 188, its own CRC at 190.
+constexpr std::size_t kMusicLengthAt = 184;
+constexpr std::size_t kMusicCrcAt = 188;
+constexpr std::size_t kTagCrcAt = 190;
+
+void PutBigEndian(ByteString& bytes, std::size_t at, std::uint32_t value, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * (size - 1 - i)));
+    }
+}
+
+// An Info frame and 40 frames of silence, each with other bytes in its main data (the side
+// information all zero: nothing is read of them), and the LAME tag as LAME leaves it: the music
+// length and Music CRC of the audio, then its own CRC.
+ByteString Encoded() {
+    Stream stream;
+    stream.frame(kL3At128k, kFrame,
+                 {{36, XingTag("Info", kAudioFrames, (kAudioFrames + 1) * kFrame, "24 03 E8")}});
+    for (int i = 0; i < kAudioFrames; ++i) {
+        stream.frame(kL3At128k, kFrame, {{36, ByteString(kFrame - 36, std::uint8_t(i * 7 + 1))}});
+    }
+    ByteString bytes = stream.data();
+    const exact::Bytes audio = exact::Bytes(bytes).subspan(kFrame);
+    PutBigEndian(bytes, kMusicLengthAt, static_cast<std::uint32_t>(bytes.size()), 4);
+    PutBigEndian(bytes, kMusicCrcAt, exact::Crc16Arc(audio), 2);
+    PutBigEndian(bytes, kTagCrcAt, exact::Crc16Arc(exact::Bytes(bytes).first(kTagCrcAt)), 2);
+    return bytes;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(ByteString&)> change;
+    std::vector<std::string> codes;
+    std::string_view changedAs; // what audio-changed says, where it is found
+    std::int64_t found = 0;     // the bytes from the Info frame to the end of the last frame
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const Case kCases[] = {
+    {"AsEncoded", [](ByteString&) {}, {}, ""},
+    {"ByteOfMainDataChanged",
+     [](ByteString& b) { b[20 * kFrame + 200] ^= 0x01; },
+     {"audio-changed"},
+     "changed",
+     41 * kFrame},
+    {"LastFrameCut",
+     [](ByteString& b) { b.resize(b.size() - 100); },
+     {"truncated", "count-mismatch", "audio-changed"},
+     "shorter",
+     40 * kFrame},
+    {"JunkBetweenFrames",
+     [](ByteString& b) { b.insert(b.begin() + 10 * kFrame, 50, 'j'); },
+     {"junk-in-audio", "count-mismatch", "audio-changed"},
+     "longer",
+     41 * kFrame + 50},
+    {"LastFrameDropped",
+     [](ByteString& b) { b.resize(b.size() - kFrame); },
+     {"count-mismatch", "audio-changed"},
+     "shorter",
+     40 * kFrame},
+    // the tag's own CRC fails: its music length and CRC say nothing, whatever the audio holds
+    {"TagEditedAfterEncoding",
+     [](ByteString& b) {
+         b[166] ^= 0x01;
+         b[20 * kFrame + 200] ^= 0x01;
+     },
+     {"info-tag-damaged"},
+     ""},
+};
+
+class MusicCrc : public ::testing::TestWithParam<Case> {};
+
+TEST_P(MusicCrc, HoldsTheAudioToWhatItsLameTagSaysTheEncoderWrote) {
+    ByteString bytes = Encoded();
+    GetParam().change(bytes);
+    const TempFolder folder;
+    const std::string path = folder / "song.mp3";
+    Stream().bytes(bytes).write(path);
+
+    const ExactResult whole = ExactAnalysis().analyse(path, {.wholeFile = true, .thorough = false});
+
+    std::vector<std::string> codes;
+    for (const Problem& problem : whole.problems) {
+        codes.emplace_back(ProblemCodeName(problem.code));
+        if (problem.code == ProblemCode::AudioChanged) {
+            EXPECT_EQ(problem.what, GetParam().changedAs);
+            EXPECT_EQ(problem.expected, static_cast<std::int64_t>(Encoded().size()));
+            EXPECT_EQ(problem.found, GetParam().found);
+        }
+    }
+    EXPECT_EQ(codes, GetParam().codes);
+    EXPECT_EQ(whole.extent, ReadExtent::Whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(LameTag, MusicCrc, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Read at its ends, the same file is answered from its Info frame: nothing is said of the bytes
+// the analysis did not read, and the text says so.
+TEST(MusicCrc, IsNotCheckedOnAFileReadAtItsEnds) {
+    ByteString bytes = Encoded();
+    bytes[20 * kFrame + 200] ^= 0x01;
+    const TempFolder folder;
+    const std::string path = folder / "song.mp3";
+    Stream().bytes(bytes).write(path);
+
+    const ExactResult ends = ExactAnalysis().analyse(path);
+
+    EXPECT_EQ(ends.extent, ReadExtent::Ends);
+    EXPECT_TRUE(ends.problems.empty());
+}
+
+} // namespace
+} // namespace quaverly
