@@ -5,6 +5,7 @@
 #include "EdgeTags.h"
 #include "FileFormats.h"
 #include "Findings.h"
+#include "FrameDigest.h"
 #include "FrameHeader.h"
 #include "FrameWalk.h"
 #include "GainUndoTags.h"
@@ -254,6 +255,11 @@ ExactResult Measure(BlockSource& file, std::int64_t length, const ExactOptions& 
         result.gainChange = findings.gainChange;
         return result;
     };
+    AudioLayout layout;
+    layout.frameDigest = kFrameDigestStart;
+    if (options.layout) {
+        findings.layout = &layout;
+    }
     Window window(file, storage, length);
     const auto range = LocateAudio(window, file, tailStorage, length, findings);
     if (!range) {
@@ -295,6 +301,7 @@ ExactResult Measure(BlockSource& file, std::int64_t length, const ExactOptions& 
         const Tally skipped = search->takeSkippedTags();
         if (const std::int64_t junk = firstAudio->offset - tagFrameEnd - skipped.bytes; junk > 0) {
             findings.junkInAudio.add(tagFrameEnd, junk);
+            findings.junk(tagFrameEnd, firstAudio->offset, skipped.count > 0);
         }
         findings.tagsInAudio.merge(skipped);
     }
@@ -307,6 +314,13 @@ ExactResult Measure(BlockSource& file, std::int64_t length, const ExactOptions& 
     Describe(result, walked, findings, range->end);
     if (tag) {
         DescribeGapless(result, *tag, start->first.offset, findings);
+    }
+    if (options.layout) {
+        layout.audioStart = range->start;
+        layout.audioEnd = range->end;
+        layout.lastFrameEnd = walked.end;
+        layout.xing = tag ? tag->fields : std::nullopt;
+        result.layout = std::move(layout);
     }
     // Written last: only a complete result says Measured.
     result.outcome = ExactOutcome::Measured;
@@ -335,7 +349,7 @@ ExactResult ExactAnalysis::analyse(InputFile& file, ExactOptions options,
         if (!length) {
             return {};
         }
-        options.wholeFile = options.wholeFile || options.thorough;
+        options.wholeFile = options.wholeFile || options.thorough || options.layout;
         BlockSource source(file, stop);
         ExactResult result = Measure(source, *length, options, window_, tail_);
         if (source.stopped()) {

@@ -22,6 +22,9 @@ struct ExactOptions {
     bool wholeFile = false;
     // Also decode the Huffman code words of every Layer III granule (implies wholeFile).
     bool thorough = false;
+    // Also say where each frame and each byte that is no frame lies, for a repair (implies
+    // wholeFile).
+    bool layout = false;
 };
 
 class ExactAnalysis {

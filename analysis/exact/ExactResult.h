@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AudioLayout.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -155,6 +157,9 @@ struct ExactResult {
 
     // In the order of the codes; empty for a clean file and for one that cannot be read.
     std::vector<Problem> problems;
+
+    // With ExactOptions::layout, for a file measured.
+    std::optional<AudioLayout> layout;
 };
 
 [[nodiscard]] std::string_view FrameCountSourceName(FrameCountSource source);

@@ -78,6 +78,21 @@ struct Findings {
     std::optional<Problem> infoTagDamaged;
     std::optional<Problem> audioChanged;
     std::optional<GainChange> gainChange; // the audio is the encoder's but for a gain tool's change
+    AudioLayout* layout = nullptr;        // where the parts lie, when the caller asked for it
+
+    // Bytes of neither frame nor tag; `amongTags` where tags lie in the same gap.
+    void junk(std::int64_t from, std::int64_t to, bool amongTags) {
+        if (layout == nullptr) {
+            return;
+        }
+        if (amongTags || layout->removable.size() >= kMostRemovableSpans) {
+            layout->junkKept = true;
+        } else {
+            layout->removable.push_back({from, to});
+        }
+    }
+    // A repair keeps track of this many gaps at most: a file of more is no file to mend.
+    static constexpr std::size_t kMostRemovableSpans = 1 << 16;
 
     // The problems, in the order of their codes. `result` gives the stream count and outcome.
     [[nodiscard]] std::vector<Problem> problems(const ExactResult& result,

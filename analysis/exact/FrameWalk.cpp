@@ -3,6 +3,7 @@
 #include "AudioChecks.h"
 #include "EdgeTags.h"
 #include "FrameCrc.h"
+#include "FrameDigest.h"
 #include "TagFrames.h"
 
 #include <algorithm>
@@ -253,6 +254,9 @@ Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings,
             if (offset + length > search.end()) {
                 findings.truncated = ProblemAt(ProblemCode::Truncated, offset);
                 findings.truncated->bytes = offset + length - search.end();
+                if (findings.layout != nullptr) {
+                    findings.layout->partialFrame = ByteSpan{offset, search.end()};
+                }
                 return walked;
             }
             if (IsTagFrame(ahead, *frame, length)) {
@@ -282,6 +286,10 @@ Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings,
                 if (checks && !bytes.empty()) {
                     checks->frame(bytes, *frame, offset, walked.ticks);
                 }
+                if (AudioLayout* layout = findings.layout) {
+                    layout->frameOffsets.push_back(offset);
+                    layout->frameDigest = FrameDigest(bytes, layout->frameDigest);
+                }
                 ++walked.frames;
                 walked.samples += SamplesPerFrame(*frame);
                 walked.ticks += FrameTicks(*frame);
@@ -305,6 +313,7 @@ Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings,
         const std::int64_t junk = until - offset - tags.bytes - skipped.bytes;
         if (junk > 0) {
             (found ? findings.junkInAudio : findings.junkAfterAudio).add(next, junk);
+            findings.junk(offset, until, tags.count > 0 || skipped.count > 0);
         }
         if (!found) {
             return walked;
@@ -327,6 +336,7 @@ Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings,
     const std::int64_t left = search.end() - offset;
     if (left > 0) {
         findings.junkAfterAudio.add(offset, left);
+        findings.junk(offset, search.end(), false);
     }
     return walked;
 }

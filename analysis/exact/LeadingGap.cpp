@@ -106,6 +106,7 @@ std::optional<std::int64_t> ExamineLeadingGap(Window& window, const LeadingTags&
             wrong(tag, leading.lastTagSize, contentEnd - tag);
             if (contentEnd < first.offset) {
                 findings.junkBeforeAudio.add(contentEnd, first.offset - contentEnd);
+                findings.junk(contentEnd, first.offset, true); // the tag's frames run on into it
             }
             return std::nullopt;
         }
@@ -113,6 +114,7 @@ std::optional<std::int64_t> ExamineLeadingGap(Window& window, const LeadingTags&
     const std::int64_t junk = gap - tagsInGap.bytes;
     if (junk > 0) {
         findings.junkBeforeAudio.add(audioStart, junk);
+        findings.junk(audioStart, first.offset, tagsInGap.count > 0);
     }
     return std::nullopt;
 }

@@ -155,9 +155,9 @@ LameIntegrity ReadIntegrity(Bytes frameBytes, std::size_t lameAt) {
     integrity.musicCrc = BigEndian16(lameTag.subspan(kLameMusicCrcOffset));
     const std::size_t field = lameAt + kLameTagCrcOffset;
     const std::uint16_t stored = BigEndian16(frameBytes.subspan(field));
-    if (Crc16Arc(frameBytes.first(field)) == stored) {
+    if (LameTagCrc(frameBytes, field, false) == stored) {
         integrity.tagCrc = LameIntegrity::TagCrc::Matches;
-    } else if (FixedSpanTagCrc(frameBytes, field) == stored) {
+    } else if (LameTagCrc(frameBytes, field, true) == stored) {
         integrity.tagCrc = LameIntegrity::TagCrc::Matches;
         integrity.fixedSpanRule = true;
     } else {
@@ -203,6 +203,10 @@ std::optional<TagFrame> ReadXingFrame(Window& window, const Located& frame) {
         TagFrame tag;
         tag.source = xing ? FrameCountSource::Xing : FrameCountSource::Info;
         const std::uint32_t flags = BigEndian32(id.subspan(4));
+        XingFields& fields = tag.fields.emplace();
+        fields.offset = frame.offset;
+        fields.length = frame.length;
+        fields.flags = flags;
         at += 8;
         // each present field: frames and bytes (32-bit), table of contents, quality (32-bit)
         for (const std::uint32_t field : {kXingFrames, kXingBytes}) {
@@ -211,11 +215,21 @@ std::optional<TagFrame> ReadXingFrame(Window& window, const Located& frame) {
             }
             if (const Bytes value = FrameBytes(window, frame, at, 4); !value.empty()) {
                 (field == kXingFrames ? tag.frames : tag.bytes) = BigEndian32(value);
+                (field == kXingFrames ? fields.framesAt : fields.bytesAt) = at;
             }
             at += 4;
         }
+        if ((flags & kXingToc) != 0 &&
+            static_cast<std::int64_t>(at + kXingTocSize) <= frame.length) {
+            fields.tocAt = at;
+        }
         at += ((flags & kXingToc) != 0 ? kXingTocSize : 0) + ((flags & kXingQuality) != 0 ? 4 : 0);
         ReadLameTag(window, frame, at, flags, tag);
+        if (tag.gapless) {
+            fields.lameAt = at;
+            fields.lameCrcs = tag.lame && tag.lame->tagCrc == LameIntegrity::TagCrc::Matches;
+            fields.fixedSpanRule = fields.lameCrcs && tag.lame->fixedSpanRule;
+        }
         return tag;
     }
     return std::nullopt;
@@ -240,6 +254,10 @@ bool HasIdAt(Bytes frameBytes, std::int64_t length, std::size_t at, std::string_
 }
 
 } // namespace
+
+std::uint16_t LameTagCrc(Bytes frameBytes, std::size_t field, bool fixedSpanRule) {
+    return fixedSpanRule ? FixedSpanTagCrc(frameBytes, field) : Crc16Arc(frameBytes.first(field));
+}
 
 std::optional<TagFrame> ReadTagFrame(Window& window, const Located& frame) {
     if (frame.frame.layerBits != kLayerIII) {

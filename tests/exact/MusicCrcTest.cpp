@@ -1,4 +1,3 @@
-#include "Crc16Arc.h"
 #include "ExactAnalysis.h"
 #include "StreamFixtures.h"
 
@@ -15,38 +14,13 @@ using testing::ByteString;
 using testing::kL3At128k;
 using testing::Stream;
 using testing::TempFolder;
-using testing::XingTag;
 
-constexpr std::int64_t kFrame = 417;
-constexpr int kAudioFrames = 40;
-// The LAME tag of an Info frame at 36 with every Xing field starts at 156: its music length at
-// 184, its Music CRC at 188, its own CRC at 190.
-constexpr std::size_t kMusicLengthAt = 184;
-constexpr std::size_t kMusicCrcAt = 188;
-constexpr std::size_t kTagCrcAt = 190;
+using testing::kAudioFrames;
+using testing::kFrame;
+using testing::SealedLameStream;
 
-void PutBigEndian(ByteString& bytes, std::size_t at, std::uint32_t value, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * (size - 1 - i)));
-    }
-}
-
-// An Info frame and 40 frames of silence, each with other bytes in its main data (the side
-// information all zero: nothing is read of them), and the LAME tag as LAME leaves it: the music
-// length and Music CRC of the audio, then its own CRC.
 ByteString Encoded() {
-    Stream stream;
-    stream.frame(kL3At128k, kFrame,
-                 {{36, XingTag("Info", kAudioFrames, (kAudioFrames + 1) * kFrame, "24 03 E8")}});
-    for (int i = 0; i < kAudioFrames; ++i) {
-        stream.frame(kL3At128k, kFrame, {{36, ByteString(kFrame - 36, std::uint8_t(i * 7 + 1))}});
-    }
-    ByteString bytes = stream.data();
-    const exact::Bytes audio = exact::Bytes(bytes).subspan(kFrame);
-    PutBigEndian(bytes, kMusicLengthAt, static_cast<std::uint32_t>(bytes.size()), 4);
-    PutBigEndian(bytes, kMusicCrcAt, exact::Crc16Arc(audio), 2);
-    PutBigEndian(bytes, kTagCrcAt, exact::Crc16Arc(exact::Bytes(bytes).first(kTagCrcAt)), 2);
-    return bytes;
+    return SealedLameStream();
 }
 
 struct Case {

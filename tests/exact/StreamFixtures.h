@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Crc16Arc.h"
 #include "Fixtures.h"
 
 #include <algorithm>
@@ -186,6 +187,48 @@ inline ByteString ApeBlock(std::uint32_t size, std::uint32_t flags) {
         block.insert(block.end(), part.begin(), part.end());
     }
     return block;
+}
+
+// A stream as LAME leaves it, to the last field: an Info frame whose counts and seek table the
+// audio bears out, and 40 frames of silence, each with other bytes in its main data (the side
+// information all zero: nothing is read of them); its LAME tag (delay 576, padding 1000) holds
+// the music length and Music CRC of the audio, then its own CRC.
+inline constexpr std::int64_t kFrame = 417;
+inline constexpr int kAudioFrames = 40;
+inline constexpr std::size_t kInfoTocAt = 52;      // of an Info frame at 36 with every field
+inline constexpr std::size_t kMusicLengthAt = 184; // the LAME tag starts at 156
+inline constexpr std::size_t kMusicCrcAt = 188;
+inline constexpr std::size_t kTagCrcAt = 190;
+
+inline void PutBigEndian(ByteString& bytes, std::size_t at, std::uint32_t value, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * (size - 1 - i)));
+    }
+}
+
+// The LAME tag CRC made anew over the bytes before it, as a tool that rewrites the tag would.
+inline void SealLameTag(ByteString& bytes, std::size_t frameStart = 0) {
+    const exact::Bytes frame = exact::Bytes(bytes).subspan(frameStart, kTagCrcAt);
+    PutBigEndian(bytes, frameStart + kTagCrcAt, exact::Crc16Arc(frame), 2);
+}
+
+inline ByteString SealedLameStream() {
+    Stream stream;
+    const std::uint32_t bytes = (kAudioFrames + 1) * kFrame;
+    stream.frame(kL3At128k, kFrame, {{36, XingTag("Info", kAudioFrames, bytes, "24 03 E8")}});
+    for (int i = 0; i < kAudioFrames; ++i) {
+        stream.frame(kL3At128k, kFrame, {{36, ByteString(kFrame - 36, std::uint8_t(i * 7 + 1))}});
+    }
+    ByteString data = stream.data();
+    for (std::size_t i = 0; i < 100; ++i) {
+        const std::int64_t offset =
+            kFrame * (1 + static_cast<std::int64_t>(i) * kAudioFrames / 100);
+        data[kInfoTocAt + i] = static_cast<std::uint8_t>(256 * offset / bytes);
+    }
+    PutBigEndian(data, kMusicLengthAt, static_cast<std::uint32_t>(data.size()), 4);
+    PutBigEndian(data, kMusicCrcAt, exact::Crc16Arc(exact::Bytes(data).subspan(kFrame)), 2);
+    SealLameTag(data);
+    return data;
 }
 
 } // namespace quaverly::testing

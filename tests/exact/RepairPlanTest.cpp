@@ -1,0 +1,195 @@
+#include "RepairPlan.h"
+
+#include "ExactAnalysis.h"
+#include "InputFile.h"
+#include "StreamFixtures.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quaverly {
+namespace {
+
+using testing::ApeBlock;
+using testing::ByteString;
+using testing::kApeFooterAfterAHeader;
+using testing::kApeHeader;
+using testing::kFrame;
+using testing::SealedLameStream;
+using testing::SealLameTag;
+using testing::Stream;
+using testing::TempFolder;
+using testing::Text;
+
+// The encoder's stream between the tags a tagged file keeps at both ends: an ID3v2 tag, then an
+// APE tag and an ID3v1 tag.
+ByteString Tagged(const ByteString& audio) {
+    Stream tagged;
+    tagged.id3v2(100, 0, Text("TIT2"));
+    tagged.bytes(audio)
+        .bytes(ApeBlock(32, kApeHeader))
+        .bytes(ApeBlock(32, kApeFooterAfterAHeader))
+        .bytes(Text("TAG"))
+        .zeros(125);
+    return tagged.data();
+}
+
+constexpr std::size_t kId3v2 = 110; // where the audio starts in a tagged file
+
+struct Repaired {
+    RepairPlan plan;
+    ByteString bytes;
+    ExactResult after;
+};
+
+// The file written, analysed whole, planned and repaired into memory, and the repaired bytes
+// analysed again.
+Repaired Repair(const ByteString& bytes) {
+    const TempFolder folder;
+    const std::string input = folder / "in.mp3";
+    Stream().bytes(bytes).write(input);
+    const ExactOptions whole{.wholeFile = true, .thorough = true, .layout = true};
+    const ExactResult before = ExactAnalysis().analyse(input, whole);
+    ByteString tagFrame;
+    if (before.layout && before.layout->xing) {
+        const XingFields& xing = *before.layout->xing;
+        tagFrame.assign(bytes.begin() + xing.offset, bytes.begin() + xing.offset + xing.length);
+    }
+    Repaired repaired{
+        PlanRepair(before, tagFrame, static_cast<std::int64_t>(bytes.size())), {}, {}};
+    InputFile file;
+    EXPECT_TRUE(file.open(input));
+    EXPECT_TRUE(WriteRepair(file, repaired.plan, [&](exact::Bytes piece) {
+        repaired.bytes.insert(repaired.bytes.end(), piece.begin(), piece.end());
+        return true;
+    }));
+    const std::string output = folder / "out.mp3";
+    Stream().bytes(repaired.bytes).write(output);
+    repaired.after = ExactAnalysis().analyse(output, whole);
+    return repaired;
+}
+
+std::vector<std::string> Codes(const std::vector<ProblemCode>& codes) {
+    std::vector<std::string> names;
+    for (const ProblemCode code : codes) {
+        names.emplace_back(ProblemCodeName(code));
+    }
+    return names;
+}
+
+std::vector<std::string> Codes(const ExactResult& result) {
+    std::vector<std::string> names;
+    for (const Problem& problem : result.problems) {
+        names.emplace_back(ProblemCodeName(problem.code));
+    }
+    return names;
+}
+
+struct Case {
+    const char* name;
+    std::function<void(ByteString&)> damage; // on the tagged file
+    std::vector<std::string> mended;
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Each gives the encoder's file back, byte for byte; junk among the frames also made the Info
+// frame's byte count disagree, which it bears out again once the junk is gone.
+const Case kLosslessCases[] = {
+    {"JunkBeforeTheFirstFrame",
+     [](ByteString& b) { b.insert(b.begin() + kId3v2, 300, 'x'); },
+     {"junk-before-audio"}},
+    {"JunkBetweenFrames",
+     [](ByteString& b) { b.insert(b.begin() + kId3v2 + 10 * kFrame, 50, 'j'); },
+     {"junk-in-audio", "count-mismatch"}},
+    {"JunkInSeveralGaps",
+     [](ByteString& b) {
+         b.insert(b.begin() + kId3v2 + 30 * kFrame, 7, 'j');
+         b.insert(b.begin() + kId3v2 + 10 * kFrame, 50, 'j');
+     },
+     {"junk-in-audio", "count-mismatch"}},
+    {"JunkAfterTheLastFrame",
+     [](ByteString& b) { b.insert(b.begin() + kId3v2 + 41 * kFrame, 77, 'z'); },
+     {"junk-after-audio"}},
+    {"CountsMadeWrongWithTheLameCrcAgreeing",
+     [](ByteString& b) {
+         b[kId3v2 + 47] = 90; // frames: 40 becomes 90
+         SealLameTag(b, kId3v2);
+     },
+     {"count-mismatch"}},
+};
+
+class LosslessRepair : public ::testing::TestWithParam<Case> {};
+
+TEST_P(LosslessRepair, GivesTheEncodersFileBack) {
+    const ByteString clean = Tagged(SealedLameStream());
+    ByteString damaged = clean;
+    GetParam().damage(damaged);
+
+    const Repaired repaired = Repair(damaged);
+
+    EXPECT_EQ(Codes(repaired.plan.mended), GetParam().mended);
+    EXPECT_TRUE(repaired.plan.writes());
+    EXPECT_EQ(repaired.bytes, clean);
+    EXPECT_EQ(Codes(repaired.after), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Repairs, LosslessRepair, ::testing::ValuesIn(kLosslessCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Repair, LeavesACleanFileAlone) {
+    const Repaired repaired = Repair(Tagged(SealedLameStream()));
+    EXPECT_FALSE(repaired.plan.writes());
+    EXPECT_TRUE(repaired.plan.mended.empty() && repaired.plan.left.empty());
+}
+
+// The frames before the cut stay byte for byte; the counts and the padding describe what is
+// left, and the LAME tag's own CRC holds; its music length and CRC still say the end was lost.
+TEST(Repair, DropsALastFrameCutShortAndSaysWhatIsLost) {
+    ByteString cut = SealedLameStream();
+    cut.resize(cut.size() - 100);
+    const Repaired repaired = Repair(Tagged(cut));
+
+    EXPECT_EQ(Codes(repaired.plan.mended),
+              (std::vector<std::string>{"truncated", "count-mismatch"}));
+    EXPECT_EQ(Codes(repaired.plan.left), std::vector<std::string>{"audio-changed"});
+    EXPECT_EQ(Codes(repaired.after), std::vector<std::string>{"audio-changed"});
+    ASSERT_EQ(repaired.after.frames, 39);
+    ASSERT_TRUE(repaired.after.gapless);
+    EXPECT_EQ(repaired.after.gapless->encoderPadding, 0) << "padding left to trim real samples";
+    const ByteString clean = Tagged(SealedLameStream());
+    const std::size_t frames = kId3v2 + 40 * kFrame;
+    EXPECT_TRUE(std::equal(clean.begin() + kFrame + kId3v2, clean.begin() + frames,
+                           repaired.bytes.begin() + kFrame + kId3v2))
+        << "a kept frame changed";
+    EXPECT_TRUE(std::equal(clean.end() - 192, clean.end(), repaired.bytes.end() - 192))
+        << "the tags at the end changed";
+    std::vector<std::string> fields;
+    for (const FieldChange& change : repaired.plan.changes) {
+        fields.emplace_back(change.field);
+    }
+    EXPECT_EQ(fields, (std::vector<std::string>{"frames", "bytes", "padding"}));
+}
+
+// Frames damaged inside, or files joined, keep their problems: nothing is written.
+TEST(Repair, WritesNothingWhereNothingCanBeMended) {
+    ByteString flipped = Tagged(SealedLameStream());
+    flipped[kId3v2 + 20 * kFrame + 200] ^= 0x01;
+    ByteString joined = SealedLameStream();
+    const ByteString second = SealedLameStream();
+    joined.insert(joined.end(), second.begin(), second.end());
+    for (const ByteString& bytes : {flipped, joined}) {
+        const Repaired repaired = Repair(bytes);
+        EXPECT_FALSE(repaired.plan.writes());
+        EXPECT_TRUE(repaired.plan.mended.empty());
+        EXPECT_FALSE(repaired.plan.left.empty());
+    }
+}
+
+} // namespace
+} // namespace quaverly
