@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileIdentity.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -71,5 +73,69 @@ void CloseStream(FileHandle handle);
 // written, so that no file the program opens takes its place and a write to a closed standard
 // output fails as it should instead of going nowhere.
 void OccupyClosedStandardStreams();
+
+// The calls that replace a file safely (SafeReplace.h); each that changes a file reports what
+// went wrong, or nothing when it was done.
+struct CallFailure {
+    enum class Kind {
+        Other,
+        NameTaken,    // a file of that name exists already
+        NotSupported, // the file system cannot do it (a hard link on FAT, say)
+    };
+    Kind kind = Kind::Other;
+    std::string words; // the system's
+};
+using CallResult = std::optional<CallFailure>;
+
+// The identity of the file a name leads to, through symbolic links; nothing for a name that
+// leads to no file, with the system's words in `reason`.
+[[nodiscard]] std::optional<FileIdentity> IdentityOfFile(const std::string& name,
+                                                         std::string& reason);
+
+// Whether the name itself is a symbolic link (a reparse point on Windows).
+[[nodiscard]] bool IsSymbolicLink(const std::string& name);
+
+// The name of the file a symbolic link finally leads to, as a full name; nothing when it leads
+// nowhere, with the system's words in `reason`.
+[[nodiscard]] std::optional<std::string> LinkTarget(const std::string& name, std::string& reason);
+
+// Whether this process may write into the file, as its user: the system's words when not.
+[[nodiscard]] CallResult CheckWritable(const std::string& name);
+
+// Creates a file of that name only if there is none, for writing and readable by its owner only
+// while it is written (hidden too, on Windows).
+[[nodiscard]] std::optional<FileHandle> CreateNewFile(const std::string& name,
+                                                      CallFailure& failure);
+
+// Writes all of `bytes` at the end of what was written; an interrupted write is retried.
+[[nodiscard]] CallResult WriteAll(FileHandle handle, std::span<const std::uint8_t> bytes);
+
+// Gives a file being written what the original had: its permission bits and, where the system
+// allows this process, its owner and group (attributes but read-only, on Windows); and its
+// modification time when `modifiedToo`.
+[[nodiscard]] CallResult GiveAttributesOf(FileHandle handle, const FileIdentity& original,
+                                          bool modifiedToo);
+
+// Waits until what was written to the file is on the disk.
+[[nodiscard]] CallResult FlushToDisk(FileHandle handle);
+
+// Closes a written file: some file systems (NFS) tell a failed write only here.
+[[nodiscard]] CallResult CloseWritten(FileHandle handle);
+
+// Makes `newName` a second hard link to the file `name` names.
+[[nodiscard]] CallResult LinkFile(const std::string& name, const std::string& newName);
+
+// Renames `from` to `to` in the same folder, replacing the file `to` named in one step: at every
+// moment the name `to` holds either file whole.
+[[nodiscard]] CallResult RenameOver(const std::string& from, const std::string& to);
+
+// Renames `from` to `to` only if there is no file `to` (NameTaken otherwise).
+[[nodiscard]] CallResult RenameToFreeName(const std::string& from, const std::string& to);
+
+[[nodiscard]] CallResult RemoveFile(const std::string& name);
+
+// Waits until the folder that holds the name has its changed entries on the disk, so that a
+// rename survives a power cut: a POSIX system keeps them apart from the files' contents.
+[[nodiscard]] CallResult FlushFolderOf(const std::string& name);
 
 } // namespace quaverly::system

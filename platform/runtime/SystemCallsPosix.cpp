@@ -2,11 +2,55 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace quaverly::system {
+namespace {
+
+std::string Words(int error) {
+    return std::generic_category().message(error);
+}
+
+CallFailure FailureOf(int error) {
+    CallFailure failure;
+    failure.words = Words(error);
+    if (error == EEXIST) {
+        failure.kind = CallFailure::Kind::NameTaken;
+    }
+    // Linux says EPERM where a file system has no hard links (FAT).
+    if (error == EPERM || error == ENOTSUP || error == EOPNOTSUPP) {
+        failure.kind = CallFailure::Kind::NotSupported;
+    }
+    return failure;
+}
+
+CallResult Done(int result) {
+    if (result == 0) {
+        return std::nullopt;
+    }
+    return FailureOf(errno);
+}
+
+std::int64_t ModifiedNs(const struct stat& status) {
+#ifdef __APPLE__
+    const timespec& modified = status.st_mtimespec;
+#else
+    const timespec& modified = status.st_mtim;
+#endif
+    return static_cast<std::int64_t>(modified.tv_sec) * 1000000000 + modified.tv_nsec;
+}
+
+std::string FolderOf(const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::path(name).parent_path();
+    return folder.empty() ? std::string(".") : folder.native();
+}
+
+} // namespace
 
 std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name) {
     // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
@@ -135,6 +179,151 @@ void OccupyClosedStandardStreams() {
             ::close(opened);
         }
     }
+}
+
+std::optional<FileIdentity> IdentityOfFile(const std::string& name, std::string& reason) {
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0) {
+        reason = Words(errno);
+        return std::nullopt;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        reason = S_ISDIR(status.st_mode) ? Words(EISDIR) : "not a regular file";
+        return std::nullopt;
+    }
+    FileIdentity identity;
+    identity.size = static_cast<std::int64_t>(status.st_size);
+    identity.modifiedNs = ModifiedNs(status);
+    identity.device = static_cast<std::uint64_t>(status.st_dev);
+    identity.fileIndex = static_cast<std::uint64_t>(status.st_ino);
+    identity.links = static_cast<std::uint64_t>(status.st_nlink);
+    identity.mode = static_cast<std::uint32_t>(status.st_mode & 07777);
+    identity.owner = static_cast<std::uint32_t>(status.st_uid);
+    identity.group = static_cast<std::uint32_t>(status.st_gid);
+    return identity;
+}
+
+bool IsSymbolicLink(const std::string& name) {
+    struct stat status {};
+    return ::lstat(name.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+std::optional<std::string> LinkTarget(const std::string& name, std::string& reason) {
+    const std::unique_ptr<char, decltype(&std::free)> target(::realpath(name.c_str(), nullptr),
+                                                             &std::free);
+    if (!target) {
+        reason = Words(errno);
+        return std::nullopt;
+    }
+    return std::string(target.get());
+}
+
+CallResult CheckWritable(const std::string& name) {
+    // As the effective user, the one whose rights the writes will have.
+    return Done(::faccessat(AT_FDCWD, name.c_str(), W_OK, AT_EACCESS));
+}
+
+std::optional<FileHandle> CreateNewFile(const std::string& name, CallFailure& failure) {
+    const int descriptor =
+        ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        failure = FailureOf(errno);
+        return std::nullopt;
+    }
+    return descriptor;
+}
+
+CallResult WriteAll(FileHandle handle, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(static_cast<int>(handle), bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written < 0) {
+            return FailureOf(errno);
+        }
+        if (written == 0) {
+            return FailureOf(EIO); // nothing taken, no reason given
+        }
+        bytes = bytes.subspan(static_cast<std::size_t>(written));
+    }
+    return std::nullopt;
+}
+
+CallResult GiveAttributesOf(FileHandle handle, const FileIdentity& original, bool modifiedToo) {
+    const int descriptor = static_cast<int>(handle);
+    // Only root may give a file away; anyone may give it a group of their own. Either refusal
+    // leaves the file this user's, as a copy by this user would be.
+    if (::fchown(descriptor, original.owner, original.group) != 0) {
+        (void)::fchown(descriptor, static_cast<uid_t>(-1), original.group);
+    }
+    // After the owner: a change of owner clears the set-user-ID bits.
+    if (::fchmod(descriptor, static_cast<mode_t>(original.mode)) != 0) {
+        return FailureOf(errno);
+    }
+    if (!modifiedToo) {
+        return std::nullopt;
+    }
+    const timespec times[2] = {
+        {0, UTIME_OMIT},
+        {static_cast<time_t>(original.modifiedNs / 1000000000),
+         static_cast<long>(original.modifiedNs % 1000000000)},
+    };
+    return Done(::futimens(descriptor, times));
+}
+
+CallResult FlushToDisk(FileHandle handle) {
+    return Done(::fsync(static_cast<int>(handle)));
+}
+
+CallResult CloseWritten(FileHandle handle) {
+    // A close that fails has still closed the descriptor: it is never retried.
+    return Done(::close(static_cast<int>(handle)));
+}
+
+CallResult LinkFile(const std::string& name, const std::string& newName) {
+    return Done(::link(name.c_str(), newName.c_str()));
+}
+
+CallResult RenameOver(const std::string& from, const std::string& to) {
+    return Done(::rename(from.c_str(), to.c_str()));
+}
+
+CallResult RenameToFreeName(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return std::nullopt;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return FailureOf(errno);
+    }
+#endif
+    // Without a rename that refuses to replace, a look first: only a file made in between, by
+    // someone else, under this very name, would be replaced.
+    struct stat status {};
+    if (::lstat(to.c_str(), &status) == 0) {
+        return FailureOf(EEXIST);
+    }
+    return Done(::rename(from.c_str(), to.c_str()));
+}
+
+CallResult RemoveFile(const std::string& name) {
+    return Done(::unlink(name.c_str()));
+}
+
+CallResult FlushFolderOf(const std::string& name) {
+    const int folder = ::open(FolderOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) {
+        return FailureOf(errno);
+    }
+    const int result = ::fsync(folder);
+    const int error = errno;
+    ::close(folder);
+    // Some file systems keep no folder apart to flush, and say so this way.
+    if (result != 0 && error != EINVAL) {
+        return FailureOf(error);
+    }
+    return std::nullopt;
 }
 
 } // namespace quaverly::system

@@ -57,6 +57,58 @@ HANDLE AsHandle(FileHandle handle) {
     return reinterpret_cast<HANDLE>(handle);
 }
 
+CallFailure LastFailure() {
+    const DWORD error = ::GetLastError();
+    CallFailure failure;
+    failure.words = std::error_code(static_cast<int>(error), std::system_category()).message();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) {
+        failure.kind = CallFailure::Kind::NameTaken;
+    }
+    // FAT has no hard links and says so in one of these ways.
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) {
+        failure.kind = CallFailure::Kind::NotSupported;
+    }
+    return failure;
+}
+
+CallResult Done(BOOL result) {
+    if (result) {
+        return std::nullopt;
+    }
+    return LastFailure();
+}
+
+CallFailure BadName() {
+    return {CallFailure::Kind::Other, std::make_error_code(std::errc::invalid_argument).message()};
+}
+
+// FILETIME counts 100 ns steps from 1601; the identity counts nanoseconds from 1970.
+constexpr std::int64_t kFileTimeAt1970 = 116444736000000000;
+
+std::int64_t NsOfFileTime(const FILETIME& time) {
+    const std::uint64_t steps =
+        (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    return (static_cast<std::int64_t>(steps) - kFileTimeAt1970) * 100;
+}
+
+LARGE_INTEGER FileTimeOfNs(std::int64_t ns) {
+    LARGE_INTEGER time{};
+    time.QuadPart = ns / 100 + kFileTimeAt1970;
+    return time;
+}
+
+// Opens the file a name leads to, through links, to ask about it; a folder too.
+HANDLE OpenToAsk(const std::wstring& name) {
+    return ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The attributes a new file may take over; read-only would keep it from being renamed or
+// removed, and the kind of file is not the file's to choose.
+constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN |
+                                    FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
 } // namespace
 
 std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name) {
@@ -205,6 +257,207 @@ std::error_code WriteToStandardOutput(std::string_view bytes) {
         bytes.remove_prefix(written);
     }
     return {};
+}
+
+std::optional<FileIdentity> IdentityOfFile(const std::string& name, std::string& reason) {
+    const std::optional<std::wstring> wideName = WideFromUtf8(name);
+    if (!wideName || wideName->empty()) {
+        reason = BadName().words;
+        return std::nullopt;
+    }
+    const HANDLE handle = OpenToAsk(*wideName);
+    if (handle == INVALID_HANDLE_VALUE) {
+        reason = SystemError().message();
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool known = ::GetFileInformationByHandle(handle, &information) != 0;
+    const DWORD type = ::GetFileType(handle);
+    if (!known) {
+        reason = SystemError().message();
+    }
+    ::CloseHandle(handle);
+    if (!known) {
+        return std::nullopt;
+    }
+    if (type != FILE_TYPE_DISK || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        reason = "not a regular file";
+        return std::nullopt;
+    }
+    FileIdentity identity;
+    identity.size = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) | information.nFileSizeLow);
+    identity.modifiedNs = NsOfFileTime(information.ftLastWriteTime);
+    identity.device = information.dwVolumeSerialNumber;
+    identity.fileIndex =
+        (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow;
+    identity.links = information.nNumberOfLinks;
+    identity.mode = information.dwFileAttributes;
+    return identity;
+}
+
+bool IsSymbolicLink(const std::string& name) {
+    const std::optional<std::wstring> wideName = WideFromUtf8(name);
+    if (!wideName || wideName->empty()) {
+        return false;
+    }
+    const DWORD attributes = ::GetFileAttributesW(wideName->c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+std::optional<std::string> LinkTarget(const std::string& name, std::string& reason) {
+    const std::optional<std::wstring> wideName = WideFromUtf8(name);
+    if (!wideName || wideName->empty()) {
+        reason = BadName().words;
+        return std::nullopt;
+    }
+    const HANDLE handle = OpenToAsk(*wideName);
+    if (handle == INVALID_HANDLE_VALUE) {
+        reason = SystemError().message();
+        return std::nullopt;
+    }
+    std::wstring target(32768, L'\0');
+    const DWORD length =
+        ::GetFinalPathNameByHandleW(handle, target.data(), static_cast<DWORD>(target.size()),
+                                    FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length == 0 || length >= target.size()) {
+        reason = SystemError().message();
+        ::CloseHandle(handle);
+        return std::nullopt;
+    }
+    ::CloseHandle(handle);
+    target.resize(length);
+    // The name comes as \\?\C:\... or \\?\UNC\server\...: the same without the prefix is
+    // the name a user knows.
+    if (target.starts_with(L"\\\\?\\UNC\\")) {
+        target = L"\\\\" + target.substr(8);
+    } else if (target.starts_with(L"\\\\?\\")) {
+        target = target.substr(4);
+    }
+    std::optional<std::string> targetName = Utf8FromWide(target);
+    if (!targetName) {
+        reason = BadName().words;
+    }
+    return targetName;
+}
+
+CallResult CheckWritable(const std::string& name) {
+    const std::optional<std::wstring> wideName = WideFromUtf8(name);
+    if (!wideName || wideName->empty()) {
+        return BadName();
+    }
+    // Opening it for writing asks the access list and the read-only attribute both; it changes
+    // nothing in the file.
+    const HANDLE handle = ::CreateFileW(wideName->c_str(), GENERIC_WRITE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return LastFailure();
+    }
+    ::CloseHandle(handle);
+    return std::nullopt;
+}
+
+std::optional<FileHandle> CreateNewFile(const std::string& name, CallFailure& failure) {
+    const std::optional<std::wstring> wideName = WideFromUtf8(name);
+    if (!wideName || wideName->empty()) {
+        failure = BadName();
+        return std::nullopt;
+    }
+    // Hidden until it takes the original's attributes.
+    const HANDLE handle = ::CreateFileW(wideName->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                        CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        failure = LastFailure();
+        return std::nullopt;
+    }
+    return reinterpret_cast<FileHandle>(handle);
+}
+
+CallResult WriteAll(FileHandle handle, std::span<const std::uint8_t> bytes) {
+    while (!bytes.empty()) {
+        const DWORD wanted = static_cast<DWORD>(
+            std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max()));
+        DWORD written = 0;
+        if (!::WriteFile(AsHandle(handle), bytes.data(), wanted, &written, nullptr)) {
+            return LastFailure();
+        }
+        if (written == 0) {
+            return CallFailure{CallFailure::Kind::Other,
+                               std::make_error_code(std::errc::io_error).message()};
+        }
+        bytes = bytes.subspan(written);
+    }
+    return std::nullopt;
+}
+
+// Owner and access list: a new file in the folder has the ones the folder gives, as the
+// original had unless someone set them apart.
+CallResult GiveAttributesOf(FileHandle handle, const FileIdentity& original, bool modifiedToo) {
+    FILE_BASIC_INFO information{};
+    if (!::GetFileInformationByHandleEx(AsHandle(handle), FileBasicInfo, &information,
+                                        sizeof information)) {
+        return LastFailure();
+    }
+    const DWORD attributes = original.mode & kCopiedAttributes;
+    information.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+    if (modifiedToo) {
+        information.LastWriteTime = FileTimeOfNs(original.modifiedNs);
+    }
+    return Done(::SetFileInformationByHandle(AsHandle(handle), FileBasicInfo, &information,
+                                             sizeof information));
+}
+
+CallResult FlushToDisk(FileHandle handle) {
+    return Done(::FlushFileBuffers(AsHandle(handle)));
+}
+
+CallResult CloseWritten(FileHandle handle) {
+    return Done(::CloseHandle(AsHandle(handle)));
+}
+
+CallResult LinkFile(const std::string& name, const std::string& newName) {
+    const std::optional<std::wstring> wideName = WideFromUtf8(name);
+    const std::optional<std::wstring> wideNewName = WideFromUtf8(newName);
+    if (!wideName || !wideNewName || wideName->empty() || wideNewName->empty()) {
+        return BadName();
+    }
+    return Done(::CreateHardLinkW(wideNewName->c_str(), wideName->c_str(), nullptr));
+}
+
+// MoveFileExW and not ReplaceFileW: one of ReplaceFileW's failures leaves the original's name
+// empty, with the new file still under its own.
+CallResult RenameOver(const std::string& from, const std::string& to) {
+    const std::optional<std::wstring> wideFrom = WideFromUtf8(from);
+    const std::optional<std::wstring> wideTo = WideFromUtf8(to);
+    if (!wideFrom || !wideTo || wideFrom->empty() || wideTo->empty()) {
+        return BadName();
+    }
+    return Done(::MoveFileExW(wideFrom->c_str(), wideTo->c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+}
+
+CallResult RenameToFreeName(const std::string& from, const std::string& to) {
+    const std::optional<std::wstring> wideFrom = WideFromUtf8(from);
+    const std::optional<std::wstring> wideTo = WideFromUtf8(to);
+    if (!wideFrom || !wideTo || wideFrom->empty() || wideTo->empty()) {
+        return BadName();
+    }
+    return Done(::MoveFileExW(wideFrom->c_str(), wideTo->c_str(), MOVEFILE_WRITE_THROUGH));
+}
+
+CallResult RemoveFile(const std::string& name) {
+    const std::optional<std::wstring> wideName = WideFromUtf8(name);
+    if (!wideName || wideName->empty()) {
+        return BadName();
+    }
+    return Done(::DeleteFileW(wideName->c_str()));
+}
+
+// The renames write through to the disk, folder entry and all.
+CallResult FlushFolderOf(const std::string&) {
+    return std::nullopt;
 }
 
 // A closed standard stream has no handle here, and no file the program opens can take its
