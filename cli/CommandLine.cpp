@@ -17,7 +17,8 @@ constexpr const char* kExitStatuses =
     "     which and why\n"
     "  2  a usage error, or the list of --files-from cannot be read\n"
     "  3  the output cannot be written\n"
-    "  4  with --check: every file was checked, and some have problems\n";
+    "  4  with --check: every file was checked, and some have problems; with --fix: some keep\n"
+    "     a problem\n";
 
 // Latin-1 maps every byte to one character and back, so paths keep their bytes through the
 // parser; options are ASCII and parse as they are.
@@ -91,6 +92,18 @@ struct OptionSet {
         QStringLiteral("Also decode the Huffman code words of every Layer III granule (no "
                        "dequantisation, no synthesis): finds damaged audio in files without a "
                        "LAME tag. Reads every file whole.")};
+    QCommandLineOption fix{
+        QStringLiteral("fix"),
+        QStringLiteral("Mend each file in place whose problems a lossless repair can mend (junk "
+                       "before, between or after the frames, a last frame cut short, a Xing or "
+                       "Info frame's wrong counts), keeping every frame and tag byte for byte, "
+                       "and keep the original as NAME.bak. Prints one line per file. Exit "
+                       "status 0 when every file is clean afterwards, 4 when one keeps a "
+                       "problem, 1 when one could not be read or written.")};
+    QCommandLineOption dryRun{QStringLiteral("dry-run"),
+                              QStringLiteral("With --fix: say what it would mend; write nothing.")};
+    QCommandLineOption noBackup{QStringLiteral("no-backup"),
+                                QStringLiteral("With --fix: keep no NAME.bak of the original.")};
     QCommandLineOption filesFrom{
         QStringLiteral("files-from"),
         QStringLiteral("Also read paths from FILE, one per line (- for standard input), each "
@@ -115,8 +128,8 @@ struct OptionSet {
         parser.setApplicationDescription(
             QStringLiteral("Reports the MPEG audio facts of files, or the total play time and "
                            "size of folders. A folder stands for its *.mp3 files."));
-        parser.addOptions({json, csv, totals, recursive, exact, estimate, check, thorough, jobs,
-                           filesFrom, nullSeparated});
+        parser.addOptions({json, csv, totals, recursive, exact, estimate, check, thorough, fix,
+                           dryRun, noBackup, jobs, filesFrom, nullSeparated});
         help = parser.addHelpOption();
         version = parser.addVersionOption();
         parser.addPositionalArgument(QStringLiteral("PATH"), QStringLiteral("A file or a folder."),
@@ -168,6 +181,20 @@ std::optional<std::string> Conflict(const QCommandLineParser& parser, const Opti
             return std::string("--check and ") + name + " cannot be given together";
         }
     }
+    for (const auto& [other, name] :
+         {std::pair{&set.json, "--json"}, std::pair{&set.csv, "--csv"},
+          std::pair{&set.totals, "--totals"}, std::pair{&set.estimate, "--estimate"},
+          std::pair{&set.check, "--check"}}) {
+        if (parser.isSet(set.fix) && parser.isSet(*other)) {
+            return std::string("--fix and ") + name + " cannot be given together";
+        }
+    }
+    for (const auto& [option, name] :
+         {std::pair{&set.dryRun, "--dry-run"}, std::pair{&set.noBackup, "--no-backup"}}) {
+        if (parser.isSet(*option) && !parser.isSet(set.fix)) {
+            return std::string(name) + " needs --fix";
+        }
+    }
     if (parser.isSet(set.nullSeparated) && !parser.isSet(set.filesFrom)) {
         return "--null needs --files-from";
     }
@@ -196,6 +223,9 @@ ParseResult RunOptions(const QCommandLineParser& parser, const OptionSet& set) {
     options.exact = !parser.isSet(set.estimate);
     options.check = parser.isSet(set.check);
     options.thorough = parser.isSet(set.thorough);
+    options.fix = parser.isSet(set.fix);
+    options.dryRun = parser.isSet(set.dryRun);
+    options.backup = !parser.isSet(set.noBackup);
     options.nullSeparated = parser.isSet(set.nullSeparated);
     if (parser.isSet(set.jobs)) {
         const std::optional<std::size_t> count = JobCount(parser.value(set.jobs));

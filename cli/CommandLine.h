@@ -22,6 +22,9 @@ struct Options {
     bool exact = true;                    // the standards-exact analysis; off with --estimate
     bool check = false;                   // only the files with problems, and their codes
     bool thorough = false;                // also decode every Layer III granule's code words
+    bool fix = false;                     // mend what a lossless repair can mend
+    bool dryRun = false;                  // with fix: say what it would do, write nothing
+    bool backup = true;                   // with fix: keep the original as NAME.bak
     std::optional<std::string> filesFrom; // a file of paths, "-" for standard input
     bool nullSeparated = false;           // the paths of filesFrom end in NUL, not a line end
     std::size_t jobs = kDefaultJobs;      // files analysed at once

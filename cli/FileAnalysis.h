@@ -2,6 +2,7 @@
 
 #include "ExactAnalysis.h"
 #include "FailureReason.h"
+#include "FileRepair.h"
 #include "MeasuredReport.h"
 #include "WorkFeed.h"
 #include "clsMP3time.h"
@@ -23,6 +24,7 @@ struct FileAnalysis {
     std::optional<ExactResult> exact;
     std::optional<FirstFrame> firstFrame;
     std::optional<FailureReason> failure; // asks the file system too: done here, in parallel
+    std::optional<RepairOutcome> repair;  // with --fix
 };
 
 // Analyses the named file into `slot` (its item aside), with the exact analysis when `exact`

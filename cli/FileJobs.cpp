@@ -1,6 +1,7 @@
 #include "FileJobs.h"
 
 #include "FilesInFlight.h"
+#include "SafeReplace.h"
 
 #include <limits>
 
@@ -12,12 +13,22 @@ constexpr std::size_t kUnknownCount = std::numeric_limits<std::size_t>::max();
 
 } // namespace
 
-FileJobs::FileJobs(WorkFeed& feed, const std::optional<ExactOptions>& exact, std::size_t jobs)
+FileJobs::FileJobs(WorkFeed& feed, const std::optional<ExactOptions>& exact, std::size_t jobs,
+                   const std::optional<RepairOptions>& repair)
     : jobs_(kUnknownCount, jobs, jobs * kWaitingResultsPerThread,
-            [&feed, exact](std::size_t index, FileAnalysis& slot) {
+            [&feed, exact, repair](std::size_t index, FileAnalysis& slot) {
                 slot.item = feed.take(index);
-                if (slot.item.kind == WorkItem::Kind::File) {
-                    AnalyseFile(slot.item.name, exact, slot);
+                slot.repair.reset();
+                if (slot.item.kind != WorkItem::Kind::File) {
+                    return;
+                }
+                // Taken before the file is read: a change after it stops the repair.
+                const std::optional<FileIdentity> identity =
+                    repair ? IdentityOf(slot.item.name) : std::nullopt;
+                AnalyseFile(slot.item.name, exact, slot);
+                if (repair && exact && slot.exact) {
+                    slot.repair = RepairFile(slot.item.name, *slot.exact, identity, slot.fileBytes,
+                                             *exact, *repair);
                 }
             }) {}
 

@@ -15,7 +15,9 @@ namespace quaverly::cli {
 class FileJobs {
 public:
     // `feed` must outlive this object.
-    FileJobs(WorkFeed& feed, const std::optional<ExactOptions>& exact, std::size_t jobs);
+    // With `repair`, each file is also mended as its analysis says it can be.
+    FileJobs(WorkFeed& feed, const std::optional<ExactOptions>& exact, std::size_t jobs,
+             const std::optional<RepairOptions>& repair = std::nullopt);
 
     // The next item's analysis, valid until the next call; End once the feed has ended.
     [[nodiscard]] const FileAnalysis& next() { return jobs_.next(); }

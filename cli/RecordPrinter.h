@@ -25,6 +25,9 @@ public:
     // "2 of 1203 files have problems; 1 could not be checked": the files checked, and those
     // that were not (no file read, no folder listed), never counted as clean.
     void checkSummary(const ExactTotals& exactTotals, std::size_t unchecked, std::size_t unread);
+    // With --fix, after the last file: how many were mended, keep problems, failed.
+    void fixSummary(std::size_t mended, std::size_t files, std::size_t keepProblems,
+                    std::size_t failed);
     // The totals, with --totals; `last` is the analyser of the last file, whose factor the
     // estimate's time text takes, as the window does.
     void totals(const FolderTotals& totals, const ExactTotals& exactTotals, const clsMP3time& last);
@@ -32,6 +35,7 @@ public:
 private:
     void fileText(const FileAnalysis& analysis);
     void fileCheck(const FileAnalysis& analysis);
+    void fileFix(const FileAnalysis& analysis);
 
     const Options& options_;
     const Separators& separators_;

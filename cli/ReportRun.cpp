@@ -33,25 +33,53 @@ struct Tally {
     std::size_t failedFiles = 0;
     std::size_t otherFailures = 0; // folders and list entries that stood for no file to name
     bool listFailed = false;
+    // With --fix.
+    std::size_t mended = 0;
+    std::size_t keepProblems = 0;
+    std::size_t repairsFailed = 0;
 };
+
+// What --fix did to the file, counted.
+void AccountRepair(const RepairOutcome& repair, Tally& tally) {
+    switch (repair.kind) {
+    case RepairOutcome::Kind::NothingToMend:
+        return;
+    case RepairOutcome::Kind::Failed:
+        ++tally.repairsFailed;
+        return;
+    case RepairOutcome::Kind::Mended:
+    case RepairOutcome::Kind::WouldMend:
+        ++tally.mended;
+        break;
+    case RepairOutcome::Kind::CannotMend:
+        break;
+    }
+    if (!repair.after.empty()) {
+        ++tally.keepProblems;
+    }
+}
 
 // A check's finding about the file itself, however little audio it holds: no audio, another
 // format, a container. Only a file that could not be read goes unchecked.
-bool CheckedAll(const FileAnalysis& analysis, bool check) {
-    return check && analysis.exact && analysis.exact->outcome != ExactOutcome::CannotRead;
+bool CheckedAll(const FileAnalysis& analysis, const Options& options) {
+    return (options.check || options.fix) && analysis.exact &&
+           analysis.exact->outcome != ExactOutcome::CannotRead;
 }
 
 // One analysed file: its message when it failed, and what it adds to the totals. A file
 // analysed gets no message: what it has is in its record.
-void Account(const FileAnalysis& analysis, bool check, Messages& messages, Tally& tally) {
+void Account(const FileAnalysis& analysis, const Options& options, Messages& messages,
+             Tally& tally) {
     ++tally.files;
     tally.totals.add(analysis.analyser, analysis.fileBytes);
     if (analysis.exact) {
         tally.exactTotals.add(*analysis.exact);
     }
-    if (analysis.failure && !CheckedAll(analysis, check)) {
+    if (analysis.failure && !CheckedAll(analysis, options)) {
         ++tally.failedFiles;
         messages.about(analysis.item.name, analysis.failure->text);
+    } else if (analysis.repair) {
+        AccountRepair(*analysis.repair, tally);
     }
 }
 
@@ -80,8 +108,11 @@ int ExitStatusOf(const Tally& tally, const Options& options) {
     if (tally.listFailed) {
         return kExitUsage;
     }
-    if (tally.failedFiles > 0 || tally.otherFailures > 0) {
+    if (tally.failedFiles > 0 || tally.otherFailures > 0 || tally.repairsFailed > 0) {
         return kExitSomeFailed;
+    }
+    if (options.fix) {
+        return tally.keepProblems > 0 ? kExitProblemsFound : kExitSuccess;
     }
     return options.check && tally.exactTotals.filesWithProblems() > 0 ? kExitProblemsFound
                                                                       : kExitSuccess;
@@ -113,10 +144,14 @@ int RunReport(const Options& options, const Separators& separators, const Stream
     const clsMP3time* last = &noFile;
     Tally tally;
     const std::optional<ExactOptions> exact =
-        options.exact ? std::optional(ExactOptions{.wholeFile = options.check || options.thorough,
-                                                   .thorough = options.thorough})
+        options.exact ? std::optional(ExactOptions{.wholeFile = options.check || options.thorough ||
+                                                                options.fix,
+                                                   .thorough = options.thorough,
+                                                   .layout = options.fix})
                       : std::nullopt;
-    FileJobs analyses(feed, exact, options.jobs);
+    const std::optional<RepairOptions> repair =
+        options.fix ? std::optional(RepairOptions{options.dryRun, options.backup}) : std::nullopt;
+    FileJobs analyses(feed, exact, options.jobs, repair);
     for (const FileAnalysis* analysis = &analyses.next();
          analysis->item.kind != WorkItem::Kind::End; analysis = &analyses.next()) {
         if (analysis->item.kind != WorkItem::Kind::File) {
@@ -125,7 +160,7 @@ int RunReport(const Options& options, const Separators& separators, const Stream
             }
             continue;
         }
-        Account(*analysis, options.check, messages, tally);
+        Account(*analysis, options, messages, tally);
         last = &analysis->analyser;
         if (streams.outIsTerminal && !options.totals) {
             progress.clear();
@@ -144,6 +179,10 @@ int RunReport(const Options& options, const Separators& separators, const Stream
     if (options.check) {
         printer.checkSummary(tally.exactTotals, tally.failedFiles + tally.otherFailures,
                              tally.failedFiles);
+    }
+    if (options.fix) {
+        printer.fixSummary(tally.mended, tally.files, tally.keepProblems,
+                           tally.failedFiles + tally.otherFailures + tally.repairsFailed);
     }
     if (options.totals) {
         printer.totals(tally.totals, tally.exactTotals, *last);
