@@ -4,6 +4,7 @@
 #include "JsonRecord.h"
 #include "MeasuredReport.h"
 #include "ProblemText.h"
+#include "RepairText.h"
 #include "ShownName.h"
 
 #include <QJsonDocument>
@@ -105,67 +106,11 @@ void RecordPrinter::fileText(const FileAnalysis& analysis) {
     out_ << '\n';
 }
 
-// The codes, separated by commas.
-std::string CodeList(const std::vector<ProblemCode>& codes) {
-    std::string list;
-    for (const ProblemCode code : codes) {
-        list += (list.empty() ? "" : ", ") + std::string(ProblemCodeName(code));
-    }
-    return list;
-}
-
-// "50 bytes removed; frames 90 -> 40; padding 1000 -> 0; seek table".
-std::string ChangesText(const RepairPlan& plan) {
-    std::string text;
-    const auto add = [&text](const std::string& part) {
-        text += (text.empty() ? "" : "; ") + part;
-    };
-    if (plan.removedBytes > 0) {
-        add(std::to_string(plan.removedBytes) + (plan.removedBytes == 1 ? " byte" : " bytes") +
-            " removed");
-    }
-    for (const FieldChange& change : plan.changes) {
-        add(change.field == "seek table"
-                ? std::string("seek table rewritten")
-                : std::string(change.field) + " " + std::to_string(change.from) + " -> " +
-                      std::to_string(change.to));
-    }
-    return text;
-}
-
 // "NAME: mended junk-in-audio (50 bytes removed; backup NAME.bak)", and what is left.
 void RecordPrinter::fileFix(const FileAnalysis& analysis) {
-    if (!analysis.repair) {
-        return; // not analysed: its reason is on standard error
+    if (analysis.repair) { // else not analysed: its reason is on standard error
+        out_ << ShownName(analysis.item.name) << ": " << RepairText(*analysis.repair) << '\n';
     }
-    const RepairOutcome& repair = *analysis.repair;
-    std::string line = ShownName(analysis.item.name) + ": ";
-    switch (repair.kind) {
-    case RepairOutcome::Kind::NothingToMend:
-        line += "nothing to mend";
-        break;
-    case RepairOutcome::Kind::CannotMend:
-        line += "cannot be mended: " + CodeList(repair.plan.left);
-        break;
-    case RepairOutcome::Kind::Mended:
-    case RepairOutcome::Kind::WouldMend: {
-        const bool done = repair.kind == RepairOutcome::Kind::Mended;
-        std::string details = ChangesText(repair.plan);
-        if (done && !repair.backupName.empty()) {
-            details += "; backup " + ShownName(repair.backupName);
-        }
-        line += std::string(done ? "mended " : "would mend ") + CodeList(repair.plan.mended) +
-                " (" + details + ")";
-        if (!repair.after.empty()) {
-            line += "; left " + CodeList(repair.after);
-        }
-        break;
-    }
-    case RepairOutcome::Kind::Failed:
-        line += "not mended: " + repair.failure;
-        break;
-    }
-    out_ << line << '\n';
 }
 
 void RecordPrinter::fixSummary(std::size_t mended, std::size_t files, std::size_t keepProblems,

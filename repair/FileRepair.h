@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace quaverly::cli {
+namespace quaverly {
 
 // What --fix did to one file.
 struct RepairOutcome {
@@ -40,4 +40,4 @@ struct RepairOptions {
                                        std::int64_t fileBytes, const ExactOptions& analysis,
                                        const RepairOptions& options);
 
-} // namespace quaverly::cli
+} // namespace quaverly

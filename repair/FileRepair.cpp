@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace quaverly::cli {
+namespace quaverly {
 namespace {
 
 using Kind = RepairOutcome::Kind;
@@ -171,4 +171,4 @@ RepairOutcome RepairFile(const std::string& name, const ExactResult& exact,
     return outcome;
 }
 
-} // namespace quaverly::cli
+} // namespace quaverly

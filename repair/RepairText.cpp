@@ -1,0 +1,62 @@
+#include "RepairText.h"
+
+#include "ShownName.h"
+
+namespace quaverly {
+namespace {
+
+// "50 bytes removed; frames 90 -> 40; padding 1000 -> 0; seek table rewritten".
+std::string ChangesText(const RepairPlan& plan) {
+    std::string text;
+    const auto add = [&text](const std::string& part) {
+        text += (text.empty() ? "" : "; ") + part;
+    };
+    if (plan.removedBytes > 0) {
+        add(std::to_string(plan.removedBytes) + (plan.removedBytes == 1 ? " byte" : " bytes") +
+            " removed");
+    }
+    for (const FieldChange& change : plan.changes) {
+        add(change.field == "seek table"
+                ? std::string("seek table rewritten")
+                : std::string(change.field) + " " + std::to_string(change.from) + " -> " +
+                      std::to_string(change.to));
+    }
+    return text;
+}
+
+} // namespace
+
+std::string CodeList(const std::vector<ProblemCode>& codes) {
+    std::string list;
+    for (const ProblemCode code : codes) {
+        list += (list.empty() ? "" : ", ") + std::string(ProblemCodeName(code));
+    }
+    return list;
+}
+
+std::string RepairText(const RepairOutcome& repair) {
+    switch (repair.kind) {
+    case RepairOutcome::Kind::NothingToMend:
+        return "nothing to mend";
+    case RepairOutcome::Kind::CannotMend:
+        return "cannot be mended: " + CodeList(repair.plan.left);
+    case RepairOutcome::Kind::Failed:
+        return "not mended: " + repair.failure;
+    case RepairOutcome::Kind::Mended:
+    case RepairOutcome::Kind::WouldMend:
+        break;
+    }
+    const bool done = repair.kind == RepairOutcome::Kind::Mended;
+    std::string details = ChangesText(repair.plan);
+    if (done && !repair.backupName.empty()) {
+        details += "; backup " + ShownName(repair.backupName);
+    }
+    std::string text = std::string(done ? "mended " : "would mend ") +
+                       CodeList(repair.plan.mended) + " (" + details + ")";
+    if (!repair.after.empty()) {
+        text += "; left " + CodeList(repair.after);
+    }
+    return text;
+}
+
+} // namespace quaverly
