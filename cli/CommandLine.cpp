@@ -96,7 +96,8 @@ struct OptionSet {
         QStringLiteral("fix"),
         QStringLiteral("Mend each file in place whose problems a lossless repair can mend (junk "
                        "before, between or after the frames, a last frame cut short, a Xing or "
-                       "Info frame's wrong counts), keeping every frame and tag byte for byte, "
+                       "Info frame's wrong counts, a variable bit rate without a Xing frame), "
+                       "keeping every frame and tag byte for byte, "
                        "and keep the original as NAME.bak. Prints one line per file. Exit "
                        "status 0 when every file is clean afterwards, 4 when one keeps a "
                        "problem, 1 when one could not be read or written.")};

@@ -16,10 +16,14 @@ std::string ChangesText(const RepairPlan& plan) {
             " removed");
     }
     for (const FieldChange& change : plan.changes) {
-        add(change.field == "seek table"
-                ? std::string("seek table rewritten")
-                : std::string(change.field) + " " + std::to_string(change.from) + " -> " +
-                      std::to_string(change.to));
+        if (change.field == "seek table") {
+            add("seek table rewritten");
+        } else if (change.field == "Xing frame") {
+            add("Xing frame of " + std::to_string(change.to) + " bytes added");
+        } else {
+            add(std::string(change.field) + " " + std::to_string(change.from) + " -> " +
+                std::to_string(change.to));
+        }
     }
     return text;
 }

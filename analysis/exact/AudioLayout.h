@@ -40,7 +40,10 @@ struct AudioLayout {
     bool junkKept = false;
     std::optional<ByteSpan> partialFrame;   // a last frame cut short, to the end of the audio
     std::vector<std::int64_t> frameOffsets; // every audio frame's first byte
-    std::uint64_t frameDigest = 0;          // of every audio frame's bytes, in order
+    // The first audio frame is Layer III and takes nothing from the bit reservoir: a Xing frame
+    // may go before it without becoming reservoir for it.
+    bool firstFrameTakesNoReservoir = false;
+    std::uint64_t frameDigest = 0; // of every audio frame's bytes, in order
     std::optional<XingFields> xing;
 };
 

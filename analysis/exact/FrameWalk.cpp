@@ -4,6 +4,8 @@
 #include "EdgeTags.h"
 #include "FrameCrc.h"
 #include "FrameDigest.h"
+#include "HeaderBits.h"
+#include "Layer3SideInfo.h"
 #include "TagFrames.h"
 
 #include <algorithm>
@@ -287,6 +289,11 @@ Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings,
                     checks->frame(bytes, *frame, offset, walked.ticks);
                 }
                 if (AudioLayout* layout = findings.layout) {
+                    if (layout->frameOffsets.empty() && frame->layerBits == header::kLayerIII) {
+                        const auto sideInfo = ReadLayer3SideInfo(bytes, *frame);
+                        layout->firstFrameTakesNoReservoir =
+                            sideInfo && sideInfo->mainDataBegin == 0;
+                    }
                     layout->frameOffsets.push_back(offset);
                     layout->frameDigest = FrameDigest(bytes, layout->frameDigest);
                 }

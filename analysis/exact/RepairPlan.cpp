@@ -1,11 +1,13 @@
 #include "RepairPlan.h"
 
 #include "BlockSource.h"
+#include "FrameHeader.h"
 #include "TagFrames.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string_view>
 
 namespace quaverly {
 namespace {
@@ -130,13 +132,71 @@ TagFrameRewrite RewriteTagFrame(Bytes input, const XingFields& xing, const Audio
     return rewrite;
 }
 
-// The file as the spans removed and the tag frame rewritten leave it.
+// A Xing frame for a stream of a varying bit rate that has none, to stand before its first
+// frame: a header of the same version, sampling frequency and channel mode at the lowest bit
+// rate whose frame holds the fields, no CRC, side information of zeros, and the frame count,
+// byte count and seek table of the audio. No LAME field is made up. Empty where no bit rate's
+// frame is long enough.
+std::vector<std::uint8_t> XingFrameFor(const ExactResult& analysis, const AudioLayout& layout,
+                                       const std::vector<ByteSpan>& removed,
+                                       std::int64_t audioBytes) {
+    constexpr std::size_t kFields = 8 + 4 + 4 + kTocEntries; // "Xing", flags, frames, bytes, TOC
+    constexpr std::uint32_t kFramesBytesToc = 0x7;
+    for (std::uint8_t index = 1; index < 15; ++index) {
+        std::array<std::uint8_t, exact::kFrameHeaderSize> header = analysis.firstFrameHeader;
+        // byte 1: ...VVLLP, P set: no CRC; byte 2: BBBBRRPX, the bit rate, no padding
+        header[1] = static_cast<std::uint8_t>(header[1] | 0x01);
+        header[2] = static_cast<std::uint8_t>(index << 4 | (header[2] & 0x0D));
+        const auto frame = exact::ReadFrameHeader(header);
+        if (!frame) {
+            continue;
+        }
+        const std::int64_t length = exact::FrameLength(*frame, 0);
+        const std::size_t xingAt = exact::kFrameHeaderSize + exact::SideInfoSize(*frame);
+        if (length < static_cast<std::int64_t>(xingAt + kFields)) {
+            continue;
+        }
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length), 0);
+        std::copy(header.begin(), header.end(), bytes.begin());
+        const std::string_view id = "Xing";
+        std::copy(id.begin(), id.end(), bytes.begin() + static_cast<std::ptrdiff_t>(xingAt));
+        PutBigEndian(bytes, xingAt + 4, kFramesBytesToc, 4);
+        PutBigEndian(bytes, xingAt + 8, static_cast<std::uint32_t>(analysis.frames), 4);
+        const std::int64_t total = length + audioBytes;
+        PutBigEndian(bytes, xingAt + 12, static_cast<std::uint32_t>(total), 4);
+        // The seek table counts from the new frame, which stands where the first frame did.
+        const std::int64_t first = layout.frameOffsets.front();
+        const std::int64_t firstAt = first - RemovedBefore(removed, first);
+        for (std::size_t i = 0; i < kTocEntries; ++i) {
+            const std::int64_t at =
+                layout.frameOffsets[i * layout.frameOffsets.size() / kTocEntries];
+            const std::int64_t from = length + at - RemovedBefore(removed, at) - firstAt;
+            bytes[xingAt + 16 + i] = // truncated
+                static_cast<std::uint8_t>(std::min(kLargestTocEntry, 256 * from / total));
+        }
+        return bytes;
+    }
+    return {};
+}
+
+// The file as the spans removed and the tag frame rewritten leave it, with a new frame put
+// before the input's byte `insertAt` where one is given.
 std::vector<RepairPiece> Pieces(const std::vector<ByteSpan>& removed,
                                 const std::optional<XingFields>& xing,
-                                std::vector<std::uint8_t> tagFrame, std::int64_t length) {
+                                std::vector<std::uint8_t> tagFrame, std::int64_t length,
+                                std::int64_t insertAt = -1,
+                                std::vector<std::uint8_t> inserted = {}) {
     std::vector<RepairPiece> pieces;
     std::int64_t at = 0;
     const auto copyTo = [&](std::int64_t to) {
+        if (!inserted.empty() && insertAt >= at && insertAt < to) {
+            if (insertAt > at) {
+                pieces.push_back({{at, insertAt}, {}});
+            }
+            pieces.push_back({{insertAt, insertAt}, std::move(inserted)});
+            inserted.clear();
+            at = insertAt;
+        }
         if (to > at) {
             pieces.push_back({{at, to}, {}});
         }
@@ -226,7 +286,24 @@ RepairPlan PlanRepair(const ExactResult& analysis, Bytes tagFrame, std::int64_t 
     for (const ByteSpan& span : removed) {
         plan.removedBytes += span.size();
     }
-    plan.pieces = Pieces(removed, xing, std::move(rewritten), fileLength);
+    // A Xing frame goes before a first frame that takes nothing from the reservoir: before any
+    // other, its payload would become reservoir for the frame after it.
+    std::vector<std::uint8_t> xingFrame;
+    if (Has(analysis, ProblemCode::VbrWithoutHeader) && !xing && analysis.streams == 1 &&
+        layout.firstFrameTakesNoReservoir && !layout.frameOffsets.empty() && !analysis.freeFormat) {
+        const std::int64_t first = layout.frameOffsets.front();
+        const std::int64_t audioBytes =
+            layout.lastFrameEnd - first -
+            (RemovedBefore(removed, layout.lastFrameEnd) - RemovedBefore(removed, first));
+        xingFrame = XingFrameFor(analysis, layout, removed, audioBytes);
+        if (!xingFrame.empty()) {
+            mended.push_back(ProblemCode::VbrWithoutHeader);
+            plan.changes.push_back({"Xing frame", 0, static_cast<std::int64_t>(xingFrame.size())});
+        }
+    }
+    plan.pieces = Pieces(removed, xing, std::move(rewritten), fileLength,
+                         layout.frameOffsets.empty() ? -1 : layout.frameOffsets.front(),
+                         std::move(xingFrame));
     std::sort(mended.begin(), mended.end());
     plan.mended = mended;
     std::erase_if(plan.left, [&](ProblemCode code) {

@@ -17,7 +17,8 @@ struct RepairPiece {
     std::vector<std::uint8_t> bytes; // written instead of `copy` when not empty
 };
 
-// A field of the Xing or Info frame rewritten: "frames", "bytes", "seek table", "padding".
+// A field of the Xing or Info frame rewritten: "frames", "bytes", "seek table", "padding"; or
+// "Xing frame", put before the first frame of a stream that had none (`to` its bytes).
 struct FieldChange {
     std::string_view field;
     std::int64_t from = 0;
@@ -25,9 +26,10 @@ struct FieldChange {
 };
 
 // What a repair changes, and what it cannot mend. It only ever drops bytes that belong to no
-// frame and no tag (and a last frame cut short), and rewrites the Xing or Info frame's counts
-// and seek table, the LAME padding after a cut, and the LAME tag's own CRC: every frame it keeps
-// stays byte for byte and in order, every tag too.
+// frame and no tag (and a last frame cut short), rewrites the Xing or Info frame's counts and
+// seek table, the LAME padding after a cut, and the LAME tag's own CRC, and puts a Xing frame
+// before a stream of a varying bit rate that has none: every frame it keeps stays byte for byte
+// and in order, every tag too.
 struct RepairPlan {
     std::vector<ProblemCode> mended; // in the order of the codes
     std::vector<ProblemCode> left;   // what the repair cannot mend

@@ -4,6 +4,7 @@
 #include "InputFile.h"
 #include "StreamFixtures.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -174,6 +175,37 @@ TEST(Repair, DropsALastFrameCutShortAndSaysWhatIsLost) {
         fields.emplace_back(change.field);
     }
     EXPECT_EQ(fields, (std::vector<std::string>{"frames", "bytes", "padding"}));
+}
+
+// A stream of a varying bit rate without a Xing frame gets one before its first frame, which
+// takes nothing from the reservoir; the frames after it stay byte for byte.
+TEST(Repair, PutsAXingFrameBeforeAVariableRateStreamThatHasNone) {
+    Stream vbr;
+    testing::Vbr40(vbr);
+    const Repaired repaired = Repair(Tagged(vbr.data()));
+
+    EXPECT_EQ(Codes(repaired.plan.mended), std::vector<std::string>{"vbr-without-header"});
+    EXPECT_EQ(Codes(repaired.after), std::vector<std::string>{});
+    EXPECT_EQ(repaired.after.frames, 40);
+    const ByteString tagged = Tagged(vbr.data());
+    // 48 kbit/s: the lowest rate whose frame (156 bytes) holds the side information and fields
+    constexpr std::size_t kXingFrame = 156;
+    ASSERT_EQ(repaired.bytes.size(), tagged.size() + kXingFrame);
+    EXPECT_TRUE(std::equal(tagged.begin() + kId3v2, tagged.end(),
+                           repaired.bytes.begin() + kId3v2 + kXingFrame));
+}
+
+// A first frame that takes main data from before it would take the new frame's bytes instead.
+TEST(Repair, PutsNoXingFrameBeforeAFrameThatTakesFromTheReservoir) {
+    Stream vbr;
+    testing::Vbr40(vbr);
+    ByteString bytes = vbr.data();
+    bytes[5] = 0x80; // main_data_begin 1 (9 bits: byte 4 and the top bit of byte 5)
+    const Repaired repaired = Repair(bytes);
+    EXPECT_FALSE(repaired.plan.writes());
+    EXPECT_NE(std::find(repaired.plan.left.begin(), repaired.plan.left.end(),
+                        ProblemCode::VbrWithoutHeader),
+              repaired.plan.left.end());
 }
 
 // Frames damaged inside, or files joined, keep their problems: nothing is written.
