@@ -158,6 +158,51 @@ TEST(Fix, TakesTheNextFreeBackupNameAndNeverOverwritesOne) {
     EXPECT_EQ(ReadAll(file + ".bak.1"), damaged);
 }
 
+// Killed at any step, the repair leaves the original byte for byte; the new file it left beside
+// it is one the next repair of the file recognises and removes before it mends the file.
+struct KillCase {
+    const char* call;
+    bool backup;
+};
+
+std::ostream& operator<<(std::ostream& out, const KillCase& c) {
+    return out << c.call;
+}
+
+class KilledFix : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledFix, LosesNothingAndTheNextRunCleansUp) {
+    const TempFolder folder;
+    const std::string file = folder / "song.mp3";
+    ByteString damaged = SealedLameStream();
+    damaged.insert(damaged.begin() + 10 * kFrame, 50, 'j');
+    Stream().bytes(damaged).write(file);
+    const std::string kill = std::string("LD_PRELOAD=") + QUAVERLY_KILL_AT_PATH +
+                             " QUAVERLY_KILL_AT=" + GetParam().call + " ";
+    const std::string backup = GetParam().backup ? "" : "--no-backup ";
+
+    const Outcome killed =
+        ReportInShell(kill + R"(exec "$0" --fix )" + backup + R"("$1/song.mp3")", folder.path());
+
+    ASSERT_TRUE(killed.finished);
+    EXPECT_NE(killed.exitCode, 0) << "it was not killed";
+    EXPECT_EQ(ReadAll(file), damaged);
+    const Outcome again =
+        ReportInShell(R"(exec "$0" --fix )" + backup + R"("$1/song.mp3")", folder.path());
+    ASSERT_TRUE(again.finished);
+    EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
+    EXPECT_EQ(ReadAll(file), SealedLameStream());
+    EXPECT_EQ(Names(folder.path()), GetParam().backup
+                                        ? (std::vector<std::string>{"song.mp3", "song.mp3.bak"})
+                                        : std::vector<std::string>{"song.mp3"});
+}
+
+// Before the new file is flushed, before the backup is linked, before the rename.
+INSTANTIATE_TEST_SUITE_P(Steps, KilledFix,
+                         ::testing::Values(KillCase{"fsync", false}, KillCase{"link", true},
+                                           KillCase{"rename", false}),
+                         [](const auto& info) { return std::string(info.param.call); });
+
 TEST(Fix, SaysWhatCannotBeReadAndFails) {
     const TempFolder folder;
     const Outcome run = Report({"--fix", folder / "missing.mp3"});
