@@ -258,10 +258,12 @@ RepairPlan PlanRepair(const ExactResult& analysis, Bytes tagFrame, std::int64_t 
             (RemovedBefore(removed, layout.lastFrameEnd) - RemovedBefore(removed, xing->offset));
         const std::vector<std::uint8_t> input(tagFrame.begin(), tagFrame.end());
         const bool hold = CountsHold(input, *xing, analysis.frames, bytes);
-        // Counts that stand for another file's frames too, or a LAME tag that no longer vouches
-        // for itself, are not rewritten: they would claim what nothing proves.
-        const bool rewritable =
-            analysis.streams == 1 && !Has(analysis, ProblemCode::InfoTagDamaged);
+        // Counts that stand for another file's frames too, or for bytes that are no frame (a
+        // tag, junk kept beside it), or a LAME tag that no longer vouches for itself, are not
+        // rewritten: they would claim what nothing proves.
+        const bool rewritable = analysis.streams == 1 && !layout.junkKept &&
+                                !Has(analysis, ProblemCode::TagInAudio) &&
+                                !Has(analysis, ProblemCode::InfoTagDamaged);
         const bool counts = !hold && rewritable;
         if (Has(analysis, ProblemCode::CountMismatch) && (hold || counts)) {
             mended.push_back(ProblemCode::CountMismatch);

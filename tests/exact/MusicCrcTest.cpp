@@ -23,6 +23,20 @@ ByteString Encoded() {
     return SealedLameStream();
 }
 
+// An APE tag of one item, MP3GAIN_UNDO, as a gain tool leaves it after the audio: the item
+// (value size, flags, key, NUL, value), then the footer.
+ByteString GainUndoApeTag(std::string_view undo) {
+    ByteString item = testing::LittleEndian32(static_cast<std::uint32_t>(undo.size()));
+    const ByteString rest = testing::Text(std::string(4, '\0') + "MP3GAIN_UNDO");
+    item.insert(item.end(), rest.begin(), rest.end());
+    item.push_back(0);
+    item.insert(item.end(), undo.begin(), undo.end());
+    ByteString tag = item;
+    const ByteString footer = testing::ApeBlock(static_cast<std::uint32_t>(item.size() + 32), 0);
+    tag.insert(tag.end(), footer.begin(), footer.end());
+    return tag;
+}
+
 struct Case {
     const char* name;
     std::function<void(ByteString&)> change;
@@ -54,6 +68,26 @@ const Case kCases[] = {
      41 * kFrame + 50},
     {"LastFrameDropped",
      [](ByteString& b) { b.resize(b.size() - kFrame); },
+     {"count-mismatch", "audio-changed"},
+     "shorter",
+     40 * kFrame},
+    // a gain tool's undo value excuses a Music CRC that fails (a value it clamped cannot be
+    // taken back), never a length that does not hold
+    {"GainChangedWithItsUndoValue",
+     [](ByteString& b) {
+         b[20 * kFrame + 200] ^= 0x01;
+         const ByteString tag = GainUndoApeTag("+002,+002,N");
+         b.insert(b.end(), tag.begin(), tag.end());
+     },
+     {},
+     "",
+     0},
+    {"GainChangedAndCut",
+     [](ByteString& b) {
+         b.resize(b.size() - kFrame);
+         const ByteString tag = GainUndoApeTag("+002,+002,N");
+         b.insert(b.end(), tag.begin(), tag.end());
+     },
      {"count-mismatch", "audio-changed"},
      "shorter",
      40 * kFrame},

@@ -208,6 +208,18 @@ TEST(Repair, PutsNoXingFrameBeforeAFrameThatTakesFromTheReservoir) {
               repaired.plan.left.end());
 }
 
+// Junk that lies beside a tag between frames is not told apart from the tag's own bytes with
+// certainty: the gap stays whole, and the file is not written.
+TEST(Repair, KeepsJunkThatLiesAmongTags) {
+    ByteString bytes = Tagged(SealedLameStream());
+    Stream inside;
+    inside.id3v2(40).bytes(Text("junk"));
+    bytes.insert(bytes.begin() + kId3v2 + 10 * kFrame, inside.data().begin(), inside.data().end());
+    const Repaired repaired = Repair(bytes);
+    EXPECT_FALSE(repaired.plan.writes());
+    EXPECT_EQ(Codes(repaired.plan.mended), std::vector<std::string>{});
+}
+
 // Frames damaged inside, or files joined, keep their problems: nothing is written.
 TEST(Repair, WritesNothingWhereNothingCanBeMended) {
     ByteString flipped = Tagged(SealedLameStream());
