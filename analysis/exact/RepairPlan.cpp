@@ -292,6 +292,7 @@ RepairPlan PlanRepair(const ExactResult& analysis, Bytes tagFrame, std::int64_t 
     // other, its payload would become reservoir for the frame after it.
     std::vector<std::uint8_t> xingFrame;
     if (Has(analysis, ProblemCode::VbrWithoutHeader) && !xing && analysis.streams == 1 &&
+        !layout.junkKept && !Has(analysis, ProblemCode::TagInAudio) &&
         layout.firstFrameTakesNoReservoir && !layout.frameOffsets.empty() && !analysis.freeFormat) {
         const std::int64_t first = layout.frameOffsets.front();
         const std::int64_t audioBytes =
