@@ -44,6 +44,10 @@ ExactFileBox::ExactFileBox(const QString& name, const std::string& path, ExactFi
     finding_ = std::move(finding);
 }
 
+ExactFileBox::~ExactFileBox() {
+    stop_->store(true);
+}
+
 void ExactFileBox::showFinding(const ExactFinding& finding, const QString& before) {
     const QString lines = ExactFileText(finding.result, separators_);
     setLines(before.isEmpty() ? lines : before + QStringLiteral("\n\n") + lines);
@@ -72,8 +76,9 @@ void ExactFileBox::repair() {
             emit repaired();
         }
     });
-    run->setFuture(QtConcurrent::run(
-        [path = path_, finding = finding_] { return RepairAsFound(path, finding); }));
+    run->setFuture(QtConcurrent::run([path = path_, finding = finding_, stop = stop_] {
+        return RepairAsFound(path, finding, *stop);
+    }));
 }
 
 } // namespace quaverly

@@ -4,6 +4,8 @@
 #include "Formatting.h"
 #include "LinesBox.h"
 
+#include <atomic>
+#include <memory>
 #include <string>
 
 class QPushButton;
@@ -19,6 +21,8 @@ public:
     // `path` is the file's native path, `name` its shown name.
     ExactFileBox(const QString& name, const std::string& path, ExactFinding finding,
                  const Separators& separators, QWidget* parent);
+    // A repair under way is written to its end; the analysis after it stops.
+    ~ExactFileBox() override;
 
 signals:
     // The file was rewritten.
@@ -34,6 +38,7 @@ private:
     ExactFinding finding_;
     Separators separators_;
     QPushButton* repairButton_ = nullptr;
+    std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace quaverly

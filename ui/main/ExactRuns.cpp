@@ -55,12 +55,12 @@ void AnalyseEachExactly(const std::vector<std::string>& paths, const std::atomic
     }
 }
 
-RepairStep RepairAsFound(const std::string& path, const ExactFinding& finding) {
+RepairStep RepairAsFound(const std::string& path, const ExactFinding& finding,
+                         const std::atomic<bool>& stop) {
     RepairStep step;
     step.outcome =
         RepairFile(path, finding.result, finding.identity, finding.fileBytes, kWholeFile, {});
-    const std::atomic<bool> never{false};
-    step.after = AnalyseExactly(path, never);
+    step.after = AnalyseExactly(path, stop);
     return step;
 }
 

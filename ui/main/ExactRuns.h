@@ -45,8 +45,9 @@ struct RepairStep {
 };
 
 // Mends the file as `finding` says it can be (the original kept as NAME.bak); a file changed
-// since it was read is refused. Then analyses it again.
-[[nodiscard]] RepairStep RepairAsFound(const std::string& path, const ExactFinding& finding);
+// since it was read is refused. Then analyses it again: the stop ends that read, never the write.
+[[nodiscard]] RepairStep RepairAsFound(const std::string& path, const ExactFinding& finding,
+                                       const std::atomic<bool>& stop);
 
 // Reads the file afresh and mends what it finds, the original kept as NAME.bak. The stop ends the
 // read, never the write.
