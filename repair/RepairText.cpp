@@ -2,8 +2,14 @@
 
 #include "ShownName.h"
 
+#include <algorithm>
+
 namespace quaverly {
 namespace {
+
+std::string BytesText(std::int64_t bytes) {
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes") + " removed";
+}
 
 // "50 bytes removed; frames 90 -> 40; padding 1000 -> 0; seek table rewritten".
 std::string ChangesText(const RepairPlan& plan) {
@@ -12,8 +18,7 @@ std::string ChangesText(const RepairPlan& plan) {
         text += (text.empty() ? "" : "; ") + part;
     };
     if (plan.removedBytes > 0) {
-        add(std::to_string(plan.removedBytes) + (plan.removedBytes == 1 ? " byte" : " bytes") +
-            " removed");
+        add(BytesText(plan.removedBytes));
     }
     for (const FieldChange& change : plan.changes) {
         if (change.field == "seek table") {
@@ -61,6 +66,32 @@ std::string RepairText(const RepairOutcome& repair) {
         text += "; left " + CodeList(repair.after);
     }
     return text;
+}
+
+std::string RepairsText(const std::vector<RepairPlan>& plans) {
+    std::vector<ProblemCode> mended;
+    std::vector<std::string_view> fields; // in the order first met
+    std::int64_t removedBytes = 0;
+    for (const RepairPlan& plan : plans) {
+        mended.insert(mended.end(), plan.mended.begin(), plan.mended.end());
+        removedBytes += plan.removedBytes;
+        for (const FieldChange& change : plan.changes) {
+            if (std::find(fields.begin(), fields.end(), change.field) == fields.end()) {
+                fields.push_back(change.field);
+            }
+        }
+    }
+    std::sort(mended.begin(), mended.end());
+    mended.erase(std::unique(mended.begin(), mended.end()), mended.end());
+    std::string details = removedBytes > 0 ? BytesText(removedBytes) : std::string();
+    if (!fields.empty()) {
+        std::string rewritten;
+        for (const std::string_view field : fields) {
+            rewritten += (rewritten.empty() ? "" : ", ") + std::string(field);
+        }
+        details += (details.empty() ? "" : "; ") + rewritten + " rewritten";
+    }
+    return CodeList(mended) + " (" + details + ")";
 }
 
 } // namespace quaverly

@@ -15,4 +15,8 @@ namespace quaverly {
 // audio-changed", "not mended: ...". Names in it are shown as ShownName shows them.
 [[nodiscard]] std::string RepairText(const RepairOutcome& repair);
 
+// What the repairs of several files would mend and change, in one line without a line end:
+// "junk-in-audio, count-mismatch (100 bytes removed; frames, seek table rewritten)".
+[[nodiscard]] std::string RepairsText(const std::vector<RepairPlan>& plans);
+
 } // namespace quaverly

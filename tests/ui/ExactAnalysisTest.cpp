@@ -1,3 +1,4 @@
+#include "ExactBoxes.h"
 #include "ExactRuns.h"
 #include "ExactTotalBox.h"
 #include "Fixtures.h"
@@ -52,11 +53,6 @@ void WriteCutCbr50(const std::string& path) {
     cut.bytes(bytes).write(path);
 }
 
-// Every thread the window started has ended.
-bool RunsEnded() {
-    return QThreadPool::globalInstance()->waitForDone(20000);
-}
-
 QMenu* OpenMenu(QWidget& control, const QPoint& at, const char* name) {
     QContextMenuEvent request(QContextMenuEvent::Mouse, at, control.mapToGlobal(at));
     QCoreApplication::sendEvent(&control, &request);
@@ -80,36 +76,6 @@ QAction* Entry(QMenu& menu, const QString& text) {
         }
     }
     return nullptr;
-}
-
-template <typename Box = LinesBox> Box* WaitForBox(const QWidget& window, const char* name) {
-    Box* box = nullptr;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            box = window.findChild<Box*>(QString::fromLatin1(name));
-            return box != nullptr && box->isVisible();
-        },
-        10000);
-    return shown ? box : nullptr;
-}
-
-QString LineOf(const QWidget& box, const char* name) {
-    const auto* line = box.findChild<QLabel*>(QString::fromLatin1(name));
-    return line != nullptr ? line->text() : QStringLiteral("<no line %1>").arg(name);
-}
-
-// The exact total's box of the listed files, started with its shortcut.
-ExactTotalBox* StartExactTotal(const WindowInFolder& w) {
-    QApplication::setActiveWindow(w.window());
-    if (!QTest::qWaitForWindowActive(w.window())) {
-        return nullptr;
-    }
-    QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
-    return WaitForBox<ExactTotalBox>(*w.window(), "exactTotalMessage");
-}
-
-bool WaitUntilEnded(const ExactTotalBox& box) {
-    return QTest::qWaitFor([&box] { return !box.running(); }, 20000);
 }
 
 class ReportMenu : public ::testing::Test {
@@ -521,8 +487,8 @@ TEST(ExactRuns, HandTheResultsOverInListOrder) {
     const std::atomic<bool> stop{false};
     std::vector<std::pair<std::size_t, std::int64_t>> handed;
 
-    AnalyseEachExactly(paths, stop, [&handed](std::size_t index, const ExactResult& result) {
-        handed.emplace_back(index, result.frames);
+    AnalyseEachExactly(paths, stop, [&handed](std::size_t index, const ExactFinding& finding) {
+        handed.emplace_back(index, finding.result.frames);
     });
 
     ASSERT_EQ(handed.size(), paths.size());
@@ -546,8 +512,8 @@ TEST(ExactRuns, ReadTheFilesOnThreadsOfTheirOwn) {
     const std::atomic<bool> stop{false};
     std::vector<std::int64_t> frames;
 
-    AnalyseEachExactly({named, other}, stop, [&frames](std::size_t, const ExactResult& result) {
-        frames.push_back(result.frames);
+    AnalyseEachExactly({named, other}, stop, [&frames](std::size_t, const ExactFinding& finding) {
+        frames.push_back(finding.result.frames);
     });
 
     EXPECT_EQ(frames, (std::vector<std::int64_t>{50, 7}));

@@ -1,36 +1,79 @@
 #include "ExactRuns.h"
 
 #include "FilesInFlight.h"
+#include "InputFile.h"
 #include "OrderedJobs.h"
+#include "SafeReplace.h"
 
 namespace quaverly {
 namespace {
 
-// The window's exact analysis vouches for every byte: it reads every file whole.
-constexpr ExactOptions kWholeFile{.wholeFile = true, .thorough = false};
+// The window's exact analysis vouches for every byte: it reads every file whole, and says where
+// its frames lie, so that a repair can be planned from it.
+constexpr ExactOptions kWholeFile{.wholeFile = true, .thorough = false, .layout = true};
+
+ExactFinding Find(ExactAnalysis& analysis, const std::string& path, const std::atomic<bool>& stop) {
+    ExactFinding finding;
+    // Taken before the file is read: a change after it stops the repair.
+    finding.identity = IdentityOf(path);
+    {
+        InputFile file; // closed before a repair reads it again
+        if (file.open(path)) {
+            finding.fileBytes = file.length().value_or(0);
+            finding.result = analysis.analyse(file, kWholeFile, &stop);
+        }
+    }
+    if (finding.result.outcome == ExactOutcome::Measured) {
+        finding.repair = RepairFile(path, finding.result, finding.identity, finding.fileBytes,
+                                    kWholeFile, {.dryRun = true});
+    }
+    return finding;
+}
 
 } // namespace
 
-ExactResult AnalyseExactly(const std::string& path, const std::atomic<bool>& stop) {
+ExactFinding AnalyseExactly(const std::string& path, const std::atomic<bool>& stop) {
     ExactAnalysis analysis;
-    return analysis.analyse(path, kWholeFile, &stop);
+    return Find(analysis, path, stop);
 }
 
 void AnalyseEachExactly(const std::vector<std::string>& paths, const std::atomic<bool>& stop,
-                        const std::function<void(std::size_t, const ExactResult&)>& analysed) {
-    OrderedJobs<ExactResult> jobs(
+                        const std::function<void(std::size_t, const ExactFinding&)>& analysed) {
+    OrderedJobs<ExactFinding> jobs(
         paths.size(), kFilesInFlight, kFilesInFlight * kWaitingResultsPerThread,
-        [&paths, &stop](std::size_t index, ExactResult& slot) {
+        [&paths, &stop](std::size_t index, ExactFinding& slot) {
             thread_local ExactAnalysis analysis; // keeps its buffers for the thread's next file
-            slot = analysis.analyse(paths[index], kWholeFile, &stop);
+            slot = Find(analysis, paths[index], stop);
+            slot.result.layout.reset();
         });
     for (std::size_t index = 0; index < paths.size() && !stop.load(); ++index) {
-        const ExactResult& result = jobs.next();
-        if (result.outcome == ExactOutcome::Stopped) {
+        const ExactFinding& finding = jobs.next();
+        if (finding.result.outcome == ExactOutcome::Stopped) {
             return;
         }
-        analysed(index, result);
+        analysed(index, finding);
     }
+}
+
+RepairStep RepairAsFound(const std::string& path, const ExactFinding& finding,
+                         const std::atomic<bool>& stop) {
+    RepairStep step;
+    step.outcome =
+        RepairFile(path, finding.result, finding.identity, finding.fileBytes, kWholeFile, {});
+    step.after = AnalyseExactly(path, stop);
+    return step;
+}
+
+RepairOutcome RepairAfresh(const std::string& path, const std::atomic<bool>& stop) {
+    ExactAnalysis analysis;
+    const ExactFinding finding = Find(analysis, path, stop);
+    if (finding.result.outcome == ExactOutcome::Stopped) {
+        RepairOutcome stopped;
+        stopped.kind = RepairOutcome::Kind::Failed;
+        stopped.failure = "stopped before it was read";
+        return stopped;
+    }
+    return RepairFile(path, finding.result, finding.identity, finding.fileBytes, kWholeFile, {});
 }
 
 } // namespace quaverly

@@ -1,9 +1,13 @@
 #include "ExactTotalBox.h"
 
 #include "CommandButton.h"
+#include "RepairQuestion.h"
+#include "RepairRun.h"
+#include "RepairText.h"
 
 #include <QLabel>
 #include <QListWidget>
+#include <utility>
 
 namespace quaverly {
 namespace {
@@ -29,8 +33,10 @@ QString WithoutLineEnd(const std::string& line) {
 } // namespace
 
 ExactTotalBox::ExactTotalBox(const QString& folder, const QStringList& names,
-                             const Separators& separators, QWidget* parent)
-    : FramedBox(tr("Exact total"), parent), names_(names), separators_(separators) {
+                             std::vector<std::string> paths, const Separators& separators,
+                             QWidget* parent)
+    : FramedBox(tr("Exact total"), parent), names_(names), paths_(std::move(paths)),
+      separators_(separators) {
     const auto line = [this](const char* name) {
         auto* label = new QLabel(this);
         label->setObjectName(QString::fromLatin1(name));
@@ -41,7 +47,7 @@ ExactTotalBox::ExactTotalBox(const QString& folder, const QStringList& names,
     progress_ = line("progress");
     total_ = line("total");
     problemCount_ = line("problemCount");
-    state_ = line("state");
+    stateLine_ = line("state");
 
     problemFiles_ = new QListWidget(this);
     problemFiles_->setObjectName(QStringLiteral("problemFiles"));
@@ -55,9 +61,12 @@ ExactTotalBox::ExactTotalBox(const QString& folder, const QStringList& names,
     connect(problemFiles_, &QListWidget::itemClicked, this, choose);
     connect(problemFiles_, &QListWidget::itemActivated, this, choose);
 
-    button_ = layOut(folder, {progress_, total_, problemCount_, problemFiles_, state_},
+    button_ = layOut(folder, {progress_, total_, problemCount_, problemFiles_, stateLine_},
                      tr("Cancel"), QStringLiteral("button"));
     connect(button_, &QPushButton::clicked, this, &ExactTotalBox::reject);
+    repairButton_ = addButton(tr("&Repair..."), QStringLiteral("repairButton"));
+    repairButton_->hide(); // until the run has found a file to mend
+    connect(repairButton_, &QPushButton::clicked, this, &ExactTotalBox::askToRepair);
     showProgress();
 }
 
@@ -65,10 +74,11 @@ ExactTotalBox::~ExactTotalBox() {
     stop_->store(true);
 }
 
-void ExactTotalBox::add(std::size_t index, const ExactResult& result) {
-    if (!running_) {
+void ExactTotalBox::add(std::size_t index, const ExactFinding& finding) {
+    if (state_ != State::Analysing) {
         return; // a file the run finished after the user had stopped it
     }
+    const ExactResult& result = finding.result;
     totals_.add(result);
     done_ = index + 1;
     if (!result.problems.empty()) {
@@ -79,18 +89,21 @@ void ExactTotalBox::add(std::size_t index, const ExactResult& result) {
         row->setData(Qt::UserRole, static_cast<int>(index));
         row->setToolTip(row->text());
         problemFiles_->show();
+        if (finding.mendable() && index < paths_.size()) {
+            mendable_.push_back({.index = index, .plan = finding.repair.plan, .row = row});
+        }
     }
     showProgress();
 }
 
 void ExactTotalBox::finish() {
-    if (running_) {
+    if (state_ == State::Analysing) {
         ended(tr("Done."));
     }
 }
 
 void ExactTotalBox::reject() {
-    if (running_) {
+    if (running()) {
         cancel();
         return;
     }
@@ -98,13 +111,20 @@ void ExactTotalBox::reject() {
 }
 
 void ExactTotalBox::closeEvent(QCloseEvent* event) {
-    if (running_) {
+    if (running()) {
         cancel();
     }
     FramedBox::closeEvent(event);
 }
 
 void ExactTotalBox::cancel() {
+    if (state_ == State::Repairing) {
+        // The file under way is mended to its end: the run ends once it is done.
+        repairRun_->stop();
+        button_->setEnabled(false);
+        stateLine_->setText(tr("Stopping after the file under way..."));
+        return;
+    }
     stop_->store(true);
     ended(tr("Stopped after %1 of %2 files.").arg(done_).arg(names_.size()));
 }
@@ -116,9 +136,89 @@ void ExactTotalBox::showProgress() {
 }
 
 void ExactTotalBox::ended(const QString& how) {
-    running_ = false;
-    state_->setText(how);
+    state_ = State::Ended;
+    stateLine_->setText(how);
     button_->setText(tr("OK"));
+    button_->setEnabled(true);
+    repairButton_->setVisible(!untried().empty());
+}
+
+std::vector<ExactTotalBox::Mendable*> ExactTotalBox::untried() {
+    std::vector<Mendable*> files;
+    for (Mendable& file : mendable_) {
+        if (!file.tried) {
+            files.push_back(&file);
+        }
+    }
+    return files;
+}
+
+void ExactTotalBox::askToRepair() {
+    const std::vector<Mendable*> listed = untried();
+    if (listed.empty() || running()) {
+        return;
+    }
+    std::vector<RepairPlan> plans;
+    for (const Mendable* file : listed) {
+        plans.push_back(file->plan);
+    }
+    const auto count = static_cast<int>(listed.size());
+    const QString files = count == 1 ? tr("Repair 1 file?") : tr("Repair %1 files?").arg(count);
+    const QString question =
+        files + tr("\n\nThe repair would mend %1.\nEach original is kept beside it as NAME.bak.")
+                    .arg(QString::fromStdString(RepairsText(plans)));
+    AskToRepair(this, question, [this] { repair(); });
+}
+
+void ExactTotalBox::repair() {
+    if (running()) {
+        return;
+    }
+    repairing_ = untried();
+    if (repairing_.empty()) {
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const Mendable* file : repairing_) {
+        paths.push_back(paths_[file->index]);
+    }
+    state_ = State::Repairing;
+    mended_ = 0;
+    repaired_ = 0;
+    repairButton_->hide();
+    button_->setText(tr("Cancel"));
+    delete repairRun_; // the run before, if any: it has ended
+    repairRun_ = new RepairRun(std::move(paths), this);
+    repairRun_->setObjectName(QStringLiteral("repairRun"));
+    connect(repairRun_, &RepairRun::fileRepaired, this, &ExactTotalBox::repairDone);
+    connect(repairRun_, &RepairRun::finished, this, &ExactTotalBox::repairEnded);
+    stateLine_->setText(tr("Files repaired: %1 of %2").arg(0).arg(repairing_.size()));
+    repairRun_->start();
+}
+
+void ExactTotalBox::repairDone(int position, const RepairOutcome& outcome) {
+    Mendable& file = *repairing_[static_cast<std::size_t>(position)];
+    file.tried = true;
+    ++repaired_;
+    const bool mended = outcome.kind == RepairOutcome::Kind::Mended;
+    mended_ += mended ? 1 : 0;
+    const QString what = mended ? tr("mended") : QString::fromStdString(RepairText(outcome));
+    file.row->setText(file.row->text() + QStringLiteral(" [") + what + QLatin1Char(']'));
+    file.row->setToolTip(file.row->text());
+    if (state_ == State::Repairing && button_->isEnabled()) {
+        stateLine_->setText(tr("Files repaired: %1 of %2").arg(repaired_).arg(repairing_.size()));
+    }
+    if (mended) {
+        emit fileRepaired(static_cast<int>(file.index));
+    }
+}
+
+void ExactTotalBox::repairEnded() {
+    const auto count = static_cast<int>(repairing_.size());
+    ended(
+        repaired_ < count
+            ? tr("Stopped after %1 of %2 files: %3 mended.").arg(repaired_).arg(count).arg(mended_)
+            : tr("Mended %1 of %2 files.").arg(mended_).arg(count));
 }
 
 } // namespace quaverly

@@ -55,16 +55,22 @@ QLabel* FramedBox::nameLine(const QString& name) {
     return line;
 }
 
-CommandButton* FramedBox::layOut(const QString& name, std::initializer_list<QWidget*> shown,
-                                 const QString& buttonText, const QString& buttonName) {
-    auto* button = new CommandButton(buttonText, this);
-    button->setObjectName(buttonName);
+CommandButton* FramedBox::addButton(const QString& text, const QString& name) {
+    auto* button = new CommandButton(text, this);
+    button->setObjectName(name);
     look::PaintFaceInBackground(button);
     button->setMinimumWidth(kButtonWidth);
+    if (buttons_ == nullptr) {
+        buttons_ = new QHBoxLayout;
+        buttons_->addStretch();
+    }
+    buttons_->insertWidget(1, button); // right of the stretch, left of the others
+    return button;
+}
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(button);
+CommandButton* FramedBox::layOut(const QString& name, std::initializer_list<QWidget*> shown,
+                                 const QString& buttonText, const QString& buttonName) {
+    CommandButton* button = addButton(buttonText, buttonName);
     auto* layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(nameLine(name));
@@ -72,7 +78,7 @@ CommandButton* FramedBox::layOut(const QString& name, std::initializer_list<QWid
     for (QWidget* widget : shown) {
         layout->addWidget(widget);
     }
-    layout->addLayout(buttons);
+    layout->addLayout(buttons_);
     button->setFocus();
     return button;
 }

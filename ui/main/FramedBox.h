@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <initializer_list>
 
+class QHBoxLayout;
 class QLabel;
 
 namespace quaverly {
@@ -30,6 +31,13 @@ protected:
     // and one button on the right in the main window's style, which takes the focus.
     CommandButton* layOut(const QString& name, std::initializer_list<QWidget*> shown,
                           const QString& buttonText, const QString& buttonName);
+
+    // Another button in the same style, left of those laid out before it; it leaves the focus
+    // where it is.
+    CommandButton* addButton(const QString& text, const QString& name);
+
+private:
+    QHBoxLayout* buttons_ = nullptr;
 };
 
 } // namespace quaverly

@@ -12,17 +12,26 @@ LinesBox::LinesBox(const QString& title, const QString& name, const QString& lin
     lines_ = new QLabel(this);
     lines_->setObjectName(QStringLiteral("lines"));
     lines_->setTextFormat(Qt::PlainText);
-    lines_->setText(lines);
     lines_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Each line on a line of its own, unless one is wider than the screen allows: then the
-    // lines wrap at the screen's width rather than take the box past it.
-    if (QFontMetrics(font()).boundingRect(QRect(), Qt::AlignLeft, lines).width() > widestLine()) {
-        lines_->setWordWrap(true);
-        lines_->setFixedWidth(widestLine());
-    }
+    setLines(lines);
 
     CommandButton* ok = layOut(name, {lines_}, tr("OK"), QStringLiteral("okButton"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void LinesBox::setLines(const QString& lines) {
+    lines_->setText(lines);
+    // Each line on a line of its own, unless one is wider than the screen allows: then the
+    // lines wrap at the screen's width rather than take the box past it.
+    const bool wraps =
+        QFontMetrics(font()).boundingRect(QRect(), Qt::AlignLeft, lines).width() > widestLine();
+    lines_->setWordWrap(wraps);
+    if (wraps) {
+        lines_->setFixedWidth(widestLine());
+    } else {
+        lines_->setMinimumWidth(0);
+        lines_->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
 }
 
 QString LinesBox::text() const {

@@ -13,6 +13,9 @@ class LinesBox : public FramedBox {
 public:
     LinesBox(const QString& title, const QString& name, const QString& lines, QWidget* parent);
 
+    // Shows other lines in place of those shown.
+    void setLines(const QString& lines);
+
     // The whole name, an empty line and the lines.
     [[nodiscard]] QString text() const;
 

@@ -5,8 +5,8 @@
 #include "DragIt.h"
 #include "DriveListBox.h"
 #include "EventPump.h"
+#include "ExactFileBox.h"
 #include "ExactRuns.h"
-#include "ExactText.h"
 #include "ExactTotalBox.h"
 #include "FileListBox.h"
 #include "FileReport.h"
@@ -17,12 +17,10 @@
 #include "HandOver.h"
 #include "ImageControl.h"
 #include "Label.h"
-#include "LinesBox.h"
 #include "LocaleSeparators.h"
 #include "Look.h"
 #include "PathNames.h"
 #include "Pictures.h"
-#include "ProblemText.h"
 #include "ReadAhead.h"
 #include "ShownText.h"
 #include "SkinFrame.h"
@@ -106,28 +104,8 @@ std::optional<std::string> DroppedPath(const QMimeData* data) {
 // One file's result in an exact total's run, handed from the worker to the box.
 struct ExactStep {
     std::size_t index = 0;
-    ExactResult result;
+    ExactFinding finding;
 };
-
-// The exact lines of a file and its problems, one "code: what" line each.
-QString ExactFileText(const ExactResult& result, const Separators& separators) {
-    QString text = QString::fromStdString(ExactLines(result, separators));
-    if (result.outcome == ExactOutcome::Stopped || result.outcome == ExactOutcome::CannotRead) {
-        return text.trimmed();
-    }
-    text += QLatin1Char('\n');
-    if (result.problems.empty()) {
-        return text + QObject::tr("No problems found.");
-    }
-    QStringList lines;
-    for (const Problem& problem : result.problems) {
-        const std::string_view code = ProblemCodeName(problem.code);
-        lines << QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())) +
-                     QStringLiteral(": ") + QString::fromStdString(ProblemText(problem));
-    }
-    return text + lines.join(QLatin1Char('\n'));
-}
-
 } // namespace
 
 frmDovoz::frmDovoz(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
@@ -229,7 +207,7 @@ void frmDovoz::createExactActions() {
     addAction(exactAnalysisAction_);
     addAction(exactTotalAction_);
 
-    exactFileRun_ = new QFutureWatcher<ExactResult>(this);
+    exactFileRun_ = new QFutureWatcher<ExactFinding>(this);
     connect(exactFileRun_, &QFutureWatcherBase::finished, this, &frmDovoz::showExactFileBox);
 }
 
@@ -334,6 +312,7 @@ void frmDovoz::analyseReportedFileExactly() {
     }
     exactAnalysisAction_->setEnabled(false); // one run at a time
     exactFileRun_->setProperty("name", reportedName_);
+    exactFilePath_ = reportedFile_;
     stopExactFile_ = std::make_shared<std::atomic<bool>>(false);
     exactFileRun_->setFuture(QtConcurrent::run(
         [path = reportedFile_, stop = stopExactFile_] { return AnalyseExactly(path, *stop); }));
@@ -344,11 +323,19 @@ void frmDovoz::showExactFileBox() {
     if (unloaded_) {
         return; // stopped by the window's closing: nobody to tell
     }
-    auto* box = new LinesBox(tr("Exact analysis"), exactFileRun_->property("name").toString(),
-                             ExactFileText(exactFileRun_->result(), SystemSeparators()), this);
+    auto* box = new ExactFileBox(exactFileRun_->property("name").toString(), exactFilePath_,
+                                 exactFileRun_->result(), SystemSeparators(), this);
     box->setObjectName(QStringLiteral("exactAnalysisMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &ExactFileBox::repaired, this,
+            [this, path = exactFilePath_] { refreshReportOf(path); });
     box->show();
+}
+
+void frmDovoz::refreshReportOf(const std::string& path) {
+    if (!unloaded_ && path == reportedFile_) {
+        reportFile();
+    }
 }
 
 void frmDovoz::totalFolderExactly() {
@@ -366,7 +353,8 @@ void frmDovoz::totalFolderExactly() {
         paths.push_back(JoinFolderEntry(File1_->Path(), File1_->List(i)));
         names << ShownText(File1_->List(i));
     }
-    auto* box = new ExactTotalBox(ShownText(File1_->Path()), names, SystemSeparators(), this);
+    auto* box =
+        new ExactTotalBox(ShownText(File1_->Path()), names, paths, SystemSeparators(), this);
     box->setObjectName(QStringLiteral("exactTotalMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     exactTotalBox_ = box;
@@ -376,20 +364,23 @@ void frmDovoz::totalFolderExactly() {
             tellCannotOpen(ShownText(path));
         }
     });
+    connect(box, &ExactTotalBox::fileRepaired, this,
+            [this, paths](int index) { refreshReportOf(paths[static_cast<std::size_t>(index)]); });
 
     // The watcher goes with the box; the run itself stops at the box's stop request.
     auto* run = new QFutureWatcher<ExactStep>(box);
     connect(run, &QFutureWatcherBase::resultReadyAt, box, [box, run](int at) {
         const ExactStep step = run->resultAt(at);
-        box->add(step.index, step.result);
+        box->add(step.index, step.finding);
     });
     connect(run, &QFutureWatcherBase::finished, box, &ExactTotalBox::finish);
-    run->setFuture(QtConcurrent::run([paths = std::move(paths),
-                                      stop = box->stopRequest()](QPromise<ExactStep>& promise) {
-        AnalyseEachExactly(paths, *stop, [&promise](std::size_t index, const ExactResult& result) {
-            promise.addResult(ExactStep{index, result});
-        });
-    }));
+    run->setFuture(QtConcurrent::run(
+        [paths = std::move(paths), stop = box->stopRequest()](QPromise<ExactStep>& promise) {
+            AnalyseEachExactly(paths, *stop,
+                               [&promise](std::size_t index, const ExactFinding& finding) {
+                                   promise.addResult(ExactStep{index, finding});
+                               });
+        }));
     box->show();
 }
 
@@ -423,10 +414,14 @@ void frmDovoz::ShowFileInfo() {
     if (File1_->ListIndex() < 0) {
         return;
     }
-    clsMP3time analyser;
     reportedFile_ = JoinFolderEntry(File1_->Path(), File1_->FileName());
     reportedName_ = ShownText(File1_->FileName());
     exactAnalysisAction_->setEnabled(!exactFileRun_->isRunning());
+    reportFile();
+}
+
+void frmDovoz::reportFile() {
+    clsMP3time analyser;
     analyser.FileName(reportedFile_);
     if (!analyser.refresh()) {
         Text1_->setText(QString::fromUtf8(kDataNotAvailable.data(),

@@ -14,7 +14,7 @@ template <typename T> class QFutureWatcher;
 
 namespace quaverly {
 
-struct ExactResult;
+struct ExactFinding;
 class ExactTotalBox;
 class DirListBox;
 class DriveListBox;
@@ -60,6 +60,7 @@ private:
     void Command1_Click();
     void cmdAddTimes_Click();
     void ShowFileInfo();
+    void reportFile();
     void tellCannotOpen(const QString& what);
     void TitleStrip_MouseDown(int button, int shift, float x, float y);
 
@@ -70,6 +71,8 @@ private:
     void analyseReportedFileExactly();
     void totalFolderExactly();
     void showExactFileBox();
+    // A file a repair rewrote: its report is shown afresh if it is the one shown.
+    void refreshReportOf(const std::string& path);
     void stopExactRuns();
     void popUpMenu(QMenu* menu, const QPoint& at);
 
@@ -87,12 +90,14 @@ private:
 
     // The exact analysis, on request: of the file whose report is shown, and of every listed
     // file. Each runs on a worker thread. The file's box shows once it is done; the total's box
-    // at once, and it follows its run. Closing the window stops both.
+    // at once, and it follows its run. Closing the window stops both. Either box offers the
+    // repair of what it found; a file it rewrote is reported again.
     QAction* exactAnalysisAction_ = nullptr;
     QAction* exactTotalAction_ = nullptr;
     std::string reportedFile_; // the native path of the file whose report is shown
     QString reportedName_;
-    QFutureWatcher<ExactResult>* exactFileRun_ = nullptr;
+    QFutureWatcher<ExactFinding>* exactFileRun_ = nullptr;
+    std::string exactFilePath_; // of the file the run reads
     std::shared_ptr<std::atomic<bool>> stopExactFile_ = std::make_shared<std::atomic<bool>>(false);
     QPointer<ExactTotalBox> exactTotalBox_;
 };
