@@ -5,6 +5,7 @@
 // that take long.
 
 #include "ExactAnalysis.h"
+#include "RepairPlan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -106,6 +108,39 @@ void CheckWholeAndThorough(const ExactResult& whole, const ExactResult& thorough
     }
 }
 
+// A repair keeps the file's bytes in order: every piece copied lies in the file after the one
+// before, and what it writes is the file less what it removes, plus the frame it puts in; it
+// says it mends only what it writes.
+void CheckRepair(const ExactResult& r, const std::uint8_t* data, std::size_t size) {
+    std::vector<std::uint8_t> tagFrame;
+    if (r.layout && r.layout->xing) {
+        const quaverly::XingFields& xing = *r.layout->xing;
+        Check(xing.offset >= 0 && xing.offset + xing.length <= static_cast<std::int64_t>(size));
+        tagFrame.assign(data + xing.offset, data + xing.offset + xing.length);
+    }
+    const quaverly::RepairPlan plan =
+        quaverly::PlanRepair(r, tagFrame, static_cast<std::int64_t>(size));
+    std::int64_t at = 0;
+    std::int64_t written = 0;
+    std::int64_t inserted = 0;
+    for (const quaverly::RepairPiece& piece : plan.pieces) {
+        Check(piece.copy.from >= at && piece.copy.to >= piece.copy.from &&
+              piece.copy.to <= static_cast<std::int64_t>(size));
+        const bool replaces = !piece.bytes.empty() && piece.copy.to > piece.copy.from;
+        Check(!replaces || static_cast<std::int64_t>(piece.bytes.size()) == piece.copy.size());
+        if (!piece.bytes.empty() && piece.copy.size() == 0) {
+            inserted += static_cast<std::int64_t>(piece.bytes.size());
+        }
+        written +=
+            piece.bytes.empty() ? piece.copy.size() : static_cast<std::int64_t>(piece.bytes.size());
+        at = piece.copy.to;
+    }
+    // A file not measured has no plan to write: no pieces.
+    Check(plan.pieces.empty() ||
+          written == static_cast<std::int64_t>(size) - plan.removedBytes + inserted);
+    Check(plan.writes() || plan.mended.empty());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -120,12 +155,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(result.outcome != ExactOutcome::CannotRead);
     CheckProblems(result, static_cast<std::int64_t>(size));
     const ExactResult whole = analysis.analyse(path, {.wholeFile = true, .thorough = false});
-    const ExactResult thorough = analysis.analyse(path, {.wholeFile = true, .thorough = true});
+    const ExactResult thorough =
+        analysis.analyse(path, {.wholeFile = true, .thorough = true, .layout = true});
     for (const ExactResult* each : {&result, &whole, &thorough}) {
         CheckProblems(*each, static_cast<std::int64_t>(size));
         CheckDeeperFindings(*each);
     }
     CheckWholeAndThorough(whole, thorough);
+    CheckRepair(thorough, data, size);
     if (result.extent == quaverly::ReadExtent::Whole) {
         Check(result.frames == whole.frames && result.ticks == whole.ticks &&
               result.problems.size() == whole.problems.size());
