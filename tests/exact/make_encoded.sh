@@ -524,6 +524,142 @@ assert data[at + 4:at + 8] == b"\xff" * 4
 data[at + 4:at + 8] = bytes(4)'
 check_problems wav-data-size-0.mp3 container wav-piped.mp3
 
+# quaverly-report --fix --no-backup on a copy of NAME, alone in a folder: its exit status, the
+# codes it says it leaves (which a --check afterwards finds, no more and no fewer), nothing left
+# beside the file, and what the file must then be:
+#   twin TWIN       byte for byte the clean TWIN: all the damage was junk around the frames, or
+#                   counts made wrong;
+#   one-frame TWIN  as long as TWIN, and unlike it only inside one of its frames: the junk landed
+#                   inside a frame, which keeps the junk's start in place of its own end;
+#   kept-frames     the input's whole frames, the cut last one left out, decoded to the same PCM,
+#                   both decoded without gapless trimming, so that the padding rewritten cannot
+#                   hide a sample lost or changed;
+#   untouched       the input byte for byte, with its modification time.
+check_fix() { # NAME STATUS LEFT WANT [TWIN]
+    local name="$1" status="$2" left="$3" want="$4" twin="${5:-}"
+    local folder="fix/${name%.*}" copy faults=() line fixed=0 said checked checked_status=0
+    mkdir -p "$work/$folder"
+    copy="$folder/$name"
+    cp "$work/$name" "$work/$copy"
+    touch -d "2001-02-03 04:05:06.123456789" "$work/$copy"
+    local stamp
+    stamp="$(stat -c %y "$work/$copy")"
+    line="$("$report" --fix --no-backup "$work/$copy")" || fixed=$?
+    line="$(head -n 1 <<<"$line")"
+    line="${line#"$work/$copy: "}"
+    ((fixed == status)) || faults+=("status $fixed, not $status")
+    case "$line" in
+    *"; left "*) said="${line##*; left }" ;;
+    "cannot be mended: "*) said="${line#cannot be mended: }" ;;
+    *) said="-" ;;
+    esac
+    [[ "$said" == "${left//,/, }" ]] || faults+=("it says it leaves $said, not $left")
+    checked="$("$report" --check "$work/$copy" | sed '$d' | sed 's/^.*: //')" ||
+        checked_status=$?
+    [[ "${checked:--}" == "${left//,/, }" ]] || faults+=("--check afterwards finds ${checked:-none}")
+    [[ "$checked_status" == "$([[ "$left" == - ]] && echo 0 || echo 4)" ]] ||
+        faults+=("--check afterwards gives status $checked_status")
+    [[ "$(ls -A "$work/$folder")" == "$name" ]] ||
+        faults+=("other files beside it: $(ls -A "$work/$folder" | tr '\n' ' ')")
+    case "$want" in
+    twin)
+        cmp -s "$work/$copy" "$work/$twin" || faults+=("not byte for byte $twin")
+        ;;
+    one-frame)
+        "$python3" - "$work/$copy" "$work/$twin" <<'PYTHON' || faults+=("not $twin but inside one frame")
+import sys
+BITRATES = [0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384]  # MPEG-1 Layer II
+RATES = [44100, 48000, 32000]
+mended, twin = (open(path, "rb").read() for path in sys.argv[1:3])
+starts, at = [], 0
+while at < len(twin):
+    starts.append(at)
+    at += 144 * BITRATES[twin[at + 2] >> 4] * 1000 // RATES[(twin[at + 2] >> 2) & 3] + \
+        ((twin[at + 2] >> 1) & 1)
+unlike = [i for i in range(min(len(mended), len(twin))) if mended[i] != twin[i]]
+frames = {max(s for s in starts if s <= i) for i in unlike}
+sys.exit(0 if len(mended) == len(twin) and len(frames) == 1 else 1)
+PYTHON
+        ;;
+    kept-frames)
+        local frames pcm_in pcm_out
+        # The whole MPEG-1 frames from the first on: what a repair may keep of a cut file.
+        frames="$(edit "$name" "$folder.kept" '
+at, frames = data.index(b"\xff"), 0
+while at + 4 <= len(data):
+    byte2 = data[at + 2]
+    length = 144 * BITRATES[(data[at + 1] >> 1) & 3][byte2 >> 4] * 1000 // RATES[(byte2 >> 2) & 3]
+    if at + length + ((byte2 >> 1) & 1) > len(data):
+        break
+    at, frames = at + length + ((byte2 >> 1) & 1), frames + 1
+del data[at:]
+print(frames)')"
+        pcm_in="$("$ffmpeg" -v error -flags2 +skip_manual -i "$work/$folder.kept" -f s16le - | md5sum)"
+        pcm_out="$("$ffmpeg" -v error -flags2 +skip_manual -i "$work/$copy" -f s16le - | md5sum)"
+        local samples
+        samples="$("$ffmpeg" -v error -flags2 +skip_manual -i "$work/$copy" -f s16le -ac 1 - |
+            wc -c)"
+        [[ "$pcm_in" == "$pcm_out" ]] || faults+=("decodes unlike the input's $frames whole frames")
+        # The first frame is the Info or Xing frame, which decodes to nothing.
+        ((samples == (frames - 1) * 1152 * 2)) ||
+            faults+=("$((samples / 2)) samples decoded, not all of $frames frames")
+        ;;
+    untouched)
+        cmp -s "$work/$copy" "$work/$name" || faults+=("written")
+        [[ "$(stat -c %y "$work/$copy")" == "$stamp" ]] || faults+=("its modification time changed")
+        ;;
+    esac
+    echo "$( ((${#faults[@]} > 0)) && echo FAIL || echo "ok  ") fix $name: $line"
+    if ((${#faults[@]} > 0)); then
+        printf '     %s\n' "${faults[@]}"
+        failures=$((failures + 1))
+    fi
+}
+
+# Counts made wrong, the LAME tag's own CRC made anew as a tag editor would: the Info frame's frame
+# count, and the Xing frame's byte count (the seek table still holds for the true count).
+edit cbr128.mp3 wrong-frames.mp3 'assert data[36:40] == b"Info" and data[156:160] == b"LAME"
+data[44:48] = (90).to_bytes(4, "big")
+crc = crc16_arc(data[:190])
+data[190:192] = bytes([crc >> 8, crc & 255])'
+edit vbr-v2.mp3 wrong-bytes.mp3 'assert data[36:40] == b"Xing" and data[156:160] == b"LAME"
+data[48:52] = (30000).to_bytes(4, "big")
+crc = crc16_arc(data[:190])
+data[190:192] = bytes([crc >> 8, crc & 255])'
+while read -r name status left want twin; do
+    check_fix "$name" "$status" "$left" "$want" "$twin" </dev/null
+done <<'CASES'
+junk-before.mp3          0 -                          twin        cbr128.mp3
+junk-after.mp2           0 -                          twin        layer2-48000.mp2
+cut-frame-after-info.mp3 0 -                          twin        cbr128.mp3
+wrong-frames.mp3         0 -                          twin        cbr128.mp3
+wrong-bytes.mp3          0 -                          twin        vbr-v2.mp3
+junk-in-layer2.mp2       4 audio-damaged              one-frame   crc-layer2-48-192-s.mp2
+partial-cbr.mp3          4 audio-changed              kept-frames
+cut-vbr.mp3              4 audio-changed              kept-frames
+zeroed-block.mp3         4 junk-in-audio,count-mismatch,audio-changed untouched
+flipped-main-data.mp3    4 audio-changed              untouched
+joined-cbr.mp3           4 count-mismatch,audio-changed,several-streams untouched
+cbr128.mp3               0 -                          untouched
+CASES
+
+# A dry run writes nothing, not even a backup, though it says what it would mend.
+mkdir -p "$work/dry-run"
+cp "$work/partial-cbr.mp3" "$work/dry-run/partial-cbr.mp3"
+touch -d "2001-02-03 04:05:06.123456789" "$work/dry-run/partial-cbr.mp3"
+dry_stamp="$(stat -c %y "$work/dry-run/partial-cbr.mp3")"
+dry_status=0
+dry_line="$("$report" --fix --dry-run "$work/dry-run/partial-cbr.mp3" | head -n 1)" || dry_status=$?
+if [[ "$dry_line" != *": would mend truncated, count-mismatch ("*"; left audio-changed" ]] ||
+    ((dry_status != 4)) || ! cmp -s "$work/dry-run/partial-cbr.mp3" "$work/partial-cbr.mp3" ||
+    [[ "$(stat -c %y "$work/dry-run/partial-cbr.mp3")" != "$dry_stamp" ]] ||
+    [[ "$(ls -A "$work/dry-run")" != partial-cbr.mp3 ]]; then
+    echo "FAIL fix --dry-run partial-cbr.mp3 (status $dry_status): $dry_line; beside it: $(ls -A "$work/dry-run")"
+    failures=$((failures + 1))
+else
+    echo "ok   fix --dry-run partial-cbr.mp3: nothing written"
+fi
+
 if ((failures > 0)); then
     echo "$failures encoded file(s) failed"
     exit 1

@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# The benchmark of quaverly-report --fix over a library of real encodes with junk in them: 300
+# four-minute songs, made from four generated signals that lame encodes once per run (as in
+# bench/check_run.sh: at 128 and 192 kbit/s behind an Info frame and at -V 2 behind a Xing
+# frame), each with 1000 bytes of junk put between two frames in its middle, and each song behind
+# its own 512-byte ID3v2 tag. Builds in Release into build-bench, writes the library on a disk,
+# then times on a warm cache (the library in the page cache; a cold one would time the disk
+# twice over, for cp and for the repair alike):
+#   cp of every damaged song to another folder, the floor: a repair reads each file whole and
+#       writes it again, as a copy does;
+#   quaverly-report --fix --no-backup over fresh copies of the damaged songs, which it mends in
+#       place: it reads each file, writes the mended one beside it, flushes it to the disk,
+#       analyses it again and renames it over the file;
+#   for comparison, cp followed by sync, a copy that reaches the disk as the repair's does.
+# Each round makes the copies for the repair anew and syncs before each timed run; neither is
+# timed. Every timed run's output is checked (cp says nothing and copies every byte; the repair
+# mends every song of its junk and the count the junk made wrong, leaves no problem and removes
+# exactly the junk), so that a wrong answer cannot pass for a fast one.
+#
+# Needs the Debian package lame (and python3), which the tests do not.
+#
+# Usage: bench/fix_run.sh [PARENT]   (the library goes into a fresh folder under PARENT, default
+#                                      $TMPDIR; it must be on a disk, not in memory; it takes four
+#                                      times the library's 1.4 GB)
+# QUAVERLY_BENCH_RUNS sets how many rounds of timed runs there are (default 5); the best of each
+# measurement counts.
+set -euo pipefail
+
+runs="${QUAVERLY_BENCH_RUNS:-5}"
+count=300
+junk_bytes=1000
+goal=2.0
+# The encodes, by the seed of their signal and lame's bit-rate options; the mode names the tag
+# frame lame writes in front.
+encodes=("1 -b 128 Info" "2 -b 192 Info" "3 -V 2 Xing" "4 -V 2 Xing")
+# shellcheck source=bench/common.sh
+source "$(dirname "$0")/common.sh"
+# shellcheck source=scripts/require-tool.sh
+source "$root/scripts/require-tool.sh"
+# Every song is mended clean: any status but 0 is a failure.
+max_status=0
+
+python="$(require_tool python3 python3 "Python 3")"
+lame="$(require_tool lame lame LAME)"
+
+parent="${1:-${TMPDIR:-/tmp}}"
+require_disk_folder "$parent"
+
+build_targets quaverly-report
+
+make_work_folder "$parent" quaverly-fix-bench
+damaged="$work/damaged"
+mend="$work/mend"
+copied="$work/copied"
+output="$work/output"
+report="$build/cli/quaverly-report"
+
+# Fails the script unless check $1 accepts the output in $output, which it then shows.
+check_output() {
+    if ! "$1" "$output"; then
+        echo "bench/${0##*/}: a run gave a wrong answer ($1):" >&2
+        cat "$output" >&2
+        exit 1
+    fi
+}
+
+echo "Encoding ${#encodes[@]} signals of four minutes with lame ..."
+pids=()
+for ((i = 0; i < ${#encodes[@]}; i++)); do
+    read -r seed rate_option rate _ <<<"${encodes[i]}"
+    signal="$work/signal$i.wav"
+    { "$python" "$root/bench/make_signal.py" "$seed" "$signal" &&
+        "$lame" --quiet "$rate_option" "$rate" "$signal" "$work/encode$i.mp3" &&
+        rm "$signal"; } &
+    pids+=("$!")
+done
+for pid in "${pids[@]}"; do
+    wait "$pid" || { echo "bench/${0##*/}: an encode failed" >&2; exit 1; }
+done
+# Each encode is what the header says, with no problem; with its junk, the junk is found where
+# it is and the count it makes wrong, and nothing else is.
+check_encode() {
+    grep -qF "\"frameCountSource\":\"$frame\"" "$1" && grep -qF '"problems":[]' "$1"
+}
+check_junk() {
+    [[ "$(sed -n 1p "$1")" == *": junk-in-audio, count-mismatch, audio-changed" ]]
+}
+sources=()
+for ((i = 0; i < ${#encodes[@]}; i++)); do
+    read -r _ _ _ frame <<<"${encodes[i]}"
+    "$report" --json "$work/encode$i.mp3" >"$output" 2>&1 || true
+    check_output check_encode
+    "$python" "$root/bench/insert_junk.py" "$work/encode$i.mp3" "$work/junk$i.mp3" "$junk_bytes"
+    "$report" --check "$work/junk$i.mp3" >"$output" 2>&1 || true
+    check_output check_junk
+    rm "$work/encode$i.mp3"
+    sources+=("$work/junk$i.mp3")
+done
+
+echo "Writing $count tagged songs, each with $junk_bytes bytes of junk ..."
+take_result "$("$python" "$root/bench/tag_copies.py" "$damaged" "$count" "${sources[@]}")"
+rm -- "${sources[@]}"
+files="$(field files)"
+bytes="$(field bytes)"
+songs=("$damaged"/*.mp3)
+echo
+
+folder_bytes() { find "$1" -type f -printf '%s\n' | awk '{ total += $1 } END { print total + 0 }'; }
+# What each run's output must hold: cp writes nothing but its complaints, and the repair one line
+# a song and its summary.
+check_copy() {
+    [[ ! -s "$1" && "$(folder_bytes "$copied")" == "$bytes" ]] &&
+        [[ "$(find "$copied" -type f | wc -l)" == "$files" ]]
+}
+check_fix() {
+    [[ "$(grep -c "^$mend/Song [0-9]*\.mp3: mended junk-in-audio, count-mismatch ($junk_bytes bytes removed)$" "$1")" == "$files" ]] &&
+        [[ "$(wc -l <"$1")" == $((files + 1)) ]] &&
+        [[ "$(tail -n 1 "$1")" == "$files of $files files mended" ]] &&
+        [[ "$(folder_bytes "$mend")" == $((bytes - files * junk_bytes)) ]] &&
+        [[ "$(find "$mend" -type f | wc -l)" == "$files" ]]
+}
+
+copy_all() { cp -- "${songs[@]}" "$copied/"; }
+copy_and_sync() { copy_all && sync; }
+# Fresh copies of the damaged songs for the repair, an empty folder for cp, and nothing left for
+# the disk to write during the timed run.
+fresh_folders() {
+    rm -rf -- "$mend" "$copied"
+    cp -r -- "$damaged" "$mend"
+    mkdir "$copied"
+    sync
+}
+
+# Times a command once as measurement $1, checked by $2, on fresh folders.
+measure() {
+    local name="$1" check="$2" seconds
+    shift 2
+    fresh_folders
+    seconds="$(time_output="$output" time_once "$@")"
+    check_output "$check"
+    keep_best "$name" "$seconds"
+}
+
+echo "Load average before: $(load_average) on $(cores) cores"
+warn_if_busy
+
+timed_round() {
+    measure copy check_copy copy_all
+    measure fix check_fix "$report" --fix --no-backup "$mend"
+    measure copy_sync check_copy copy_and_sync
+}
+echo "Warming up: each measurement once, untimed ..."
+timed_round
+best=()
+# A virtual or shared disk changes speed from one minute to the next: each round times every
+# measurement once, one after the other, so that a slow spell weighs on all of them alike.
+for ((round = 1; round <= runs; round++)); do
+    echo "Round $round of $runs: cp, quaverly-report --fix --no-backup, cp then sync ..."
+    timed_round
+done
+
+echo "Load average after: $(load_average)"
+
+ratio() { calc "%.2f" "${best[$1]} / ${best[$2]}"; }
+
+echo
+echo "Warm cache, $files files, $(calc "%.2f" "$bytes / 1e9") GB, $junk_bytes bytes of junk in each" \
+    "(wall seconds, best of $runs)"
+printf '  %-36s %8.3f s  floor\n' "cp to another folder" "${best[copy]}"
+fix_ratio="$(ratio fix copy)"
+printf '  %-36s %8.3f s  %5s  (goal at most %s: %s)\n' "quaverly-report --fix --no-backup" \
+    "${best[fix]}" "$fix_ratio" "$goal" "$(verdict "$fix_ratio" "$goal")"
+echo "  For comparison, a copy that reaches the disk, as the repair's does (ratio of the repair):"
+printf '  %-36s %8.3f s  %5s\n' "cp, then sync" "${best[copy_sync]}" "$(ratio fix copy_sync)"
