@@ -221,6 +221,41 @@ std::vector<RepairPiece> Pieces(const std::vector<ByteSpan>& removed,
     return pieces;
 }
 
+// Whether the junk between the frames was put in among them, rather than taking the place of
+// frames the encoder wrote (a zeroed block, a bad sector): only then does removing it give the
+// encoder's bytes back. The tag frame's byte count, or the LAME tag's music length where its
+// own CRC holds, tells which length the encoder wrote; without either, frames found damaged
+// inside say that some were overwritten.
+bool JunkWasAdded(const ExactResult& analysis, const AudioLayout& layout, Bytes tagFrame,
+                  std::int64_t junk) {
+    constexpr std::size_t kMusicLength = 28;
+    if (junk == 0) {
+        return true;
+    }
+    if (const std::optional<XingFields>& xing = layout.xing;
+        xing && static_cast<std::int64_t>(tagFrame.size()) == xing->length) {
+        const std::int64_t with = layout.lastFrameEnd - xing->offset;
+        const std::int64_t without = with - junk;
+        const auto isLength = [&](std::int64_t stated, std::int64_t span) {
+            return stated == span || stated == span - xing->length;
+        };
+        if (xing->bytesAt) {
+            const std::int64_t bytes = exact::BigEndian32(tagFrame.subspan(*xing->bytesAt, 4));
+            if (isLength(bytes, without) || isLength(bytes, with)) {
+                return isLength(bytes, without);
+            }
+        }
+        if (xing->lameAt && xing->lameCrcs) {
+            const std::int64_t music =
+                exact::BigEndian32(tagFrame.subspan(*xing->lameAt + kMusicLength, 4));
+            if (music == with || music == without) {
+                return music == without;
+            }
+        }
+    }
+    return !Has(analysis, ProblemCode::AudioDamaged) && !Has(analysis, ProblemCode::CutAtStart);
+}
+
 } // namespace
 
 RepairPlan PlanRepair(const ExactResult& analysis, Bytes tagFrame, std::int64_t fileLength) {
@@ -234,11 +269,29 @@ RepairPlan PlanRepair(const ExactResult& analysis, Bytes tagFrame, std::int64_t 
     const AudioLayout& layout = *analysis.layout;
     std::vector<ProblemCode> mended;
     std::vector<ByteSpan> removed;
+    // Junk among the frames: between the first frame (the tag frame where there is one) and
+    // the end of the last.
+    const std::int64_t firstFrame = layout.xing                   ? layout.xing->offset
+                                    : layout.frameOffsets.empty() ? layout.lastFrameEnd
+                                                                  : layout.frameOffsets.front();
+    const auto amongFrames = [&](const ByteSpan& span) {
+        return span.from >= firstFrame && span.to <= layout.lastFrameEnd;
+    };
+    std::int64_t junkAmongFrames = 0;
+    for (const ByteSpan& span : layout.removable) {
+        junkAmongFrames += amongFrames(span) ? span.size() : 0;
+    }
+    const bool junkInAudioKept =
+        layout.junkKept || !JunkWasAdded(analysis, layout, tagFrame, junkAmongFrames);
     if (!layout.junkKept) {
-        removed = layout.removable;
+        for (const ByteSpan& span : layout.removable) {
+            if (!junkInAudioKept || !amongFrames(span)) {
+                removed.push_back(span);
+            }
+        }
         for (const ProblemCode code : {ProblemCode::JunkBeforeAudio, ProblemCode::JunkInAudio,
                                        ProblemCode::JunkAfterAudio}) {
-            if (Has(analysis, code)) {
+            if (Has(analysis, code) && (code != ProblemCode::JunkInAudio || !junkInAudioKept)) {
                 mended.push_back(code);
             }
         }
@@ -261,7 +314,7 @@ RepairPlan PlanRepair(const ExactResult& analysis, Bytes tagFrame, std::int64_t 
         // Counts that stand for another file's frames too, or for bytes that are no frame (a
         // tag, junk kept beside it), or a LAME tag that no longer vouches for itself, are not
         // rewritten: they would claim what nothing proves.
-        const bool rewritable = analysis.streams == 1 && !layout.junkKept &&
+        const bool rewritable = analysis.streams == 1 && !junkInAudioKept &&
                                 !Has(analysis, ProblemCode::TagInAudio) &&
                                 !Has(analysis, ProblemCode::InfoTagDamaged);
         const bool counts = !hold && rewritable;
@@ -292,7 +345,7 @@ RepairPlan PlanRepair(const ExactResult& analysis, Bytes tagFrame, std::int64_t 
     // other, its payload would become reservoir for the frame after it.
     std::vector<std::uint8_t> xingFrame;
     if (Has(analysis, ProblemCode::VbrWithoutHeader) && !xing && analysis.streams == 1 &&
-        !layout.junkKept && !Has(analysis, ProblemCode::TagInAudio) &&
+        !junkInAudioKept && !Has(analysis, ProblemCode::TagInAudio) &&
         layout.firstFrameTakesNoReservoir && !layout.frameOffsets.empty() && !analysis.freeFormat) {
         const std::int64_t first = layout.frameOffsets.front();
         const std::int64_t audioBytes =

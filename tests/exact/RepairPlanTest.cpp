@@ -208,6 +208,17 @@ TEST(Repair, PutsNoXingFrameBeforeAFrameThatTakesFromTheReservoir) {
               repaired.plan.left.end());
 }
 
+// Zeros in place of frames the encoder wrote (a bad sector): the Info frame's byte count is the
+// file's as it stands, so removing them would not give the encoder's bytes back.
+TEST(Repair, KeepsJunkThatTookThePlaceOfFrames) {
+    ByteString bytes = Tagged(SealedLameStream());
+    std::fill_n(bytes.begin() + kId3v2 + 20 * kFrame, 2 * kFrame, 0);
+    const Repaired repaired = Repair(bytes);
+    EXPECT_FALSE(repaired.plan.writes());
+    EXPECT_EQ(Codes(repaired.plan.left),
+              (std::vector<std::string>{"junk-in-audio", "count-mismatch", "audio-changed"}));
+}
+
 // Junk that lies beside a tag between frames is not told apart from the tag's own bytes with
 // certainty: the gap stays whole, and the file is not written.
 TEST(Repair, KeepsJunkThatLiesAmongTags) {

@@ -529,8 +529,6 @@ check_problems wav-data-size-0.mp3 container wav-piped.mp3
 # beside the file, and what the file must then be:
 #   twin TWIN       byte for byte the clean TWIN: all the damage was junk around the frames, or
 #                   counts made wrong;
-#   one-frame TWIN  as long as TWIN, and unlike it only inside one of its frames: the junk landed
-#                   inside a frame, which keeps the junk's start in place of its own end;
 #   kept-frames     the input's whole frames, the cut last one left out, decoded to the same PCM,
 #                   both decoded without gapless trimming, so that the padding rewritten cannot
 #                   hide a sample lost or changed;
@@ -564,22 +562,6 @@ check_fix() { # NAME STATUS LEFT WANT [TWIN]
     case "$want" in
     twin)
         cmp -s "$work/$copy" "$work/$twin" || faults+=("not byte for byte $twin")
-        ;;
-    one-frame)
-        "$python3" - "$work/$copy" "$work/$twin" <<'PYTHON' || faults+=("not $twin but inside one frame")
-import sys
-BITRATES = [0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384]  # MPEG-1 Layer II
-RATES = [44100, 48000, 32000]
-mended, twin = (open(path, "rb").read() for path in sys.argv[1:3])
-starts, at = [], 0
-while at < len(twin):
-    starts.append(at)
-    at += 144 * BITRATES[twin[at + 2] >> 4] * 1000 // RATES[(twin[at + 2] >> 2) & 3] + \
-        ((twin[at + 2] >> 1) & 1)
-unlike = [i for i in range(min(len(mended), len(twin))) if mended[i] != twin[i]]
-frames = {max(s for s in starts if s <= i) for i in unlike}
-sys.exit(0 if len(mended) == len(twin) and len(frames) == 1 else 1)
-PYTHON
         ;;
     kept-frames)
         local frames pcm_in pcm_out
@@ -634,7 +616,7 @@ junk-after.mp2           0 -                          twin        layer2-48000.m
 cut-frame-after-info.mp3 0 -                          twin        cbr128.mp3
 wrong-frames.mp3         0 -                          twin        cbr128.mp3
 wrong-bytes.mp3          0 -                          twin        vbr-v2.mp3
-junk-in-layer2.mp2       4 audio-damaged              one-frame   crc-layer2-48-192-s.mp2
+junk-in-layer2.mp2       4 junk-in-audio,audio-damaged untouched
 partial-cbr.mp3          4 audio-changed              kept-frames
 cut-vbr.mp3              4 audio-changed              kept-frames
 zeroed-block.mp3         4 junk-in-audio,count-mismatch,audio-changed untouched
