@@ -74,6 +74,15 @@ std::string Words(std::errc error) {
     return std::make_error_code(error).message();
 }
 
+// A rename of a file that is gone, in the system's words: Windows has its own.
+std::string NoSuchFileWords() {
+#ifdef _WIN32
+    return std::system_category().message(2); // ERROR_FILE_NOT_FOUND
+#else
+    return Words(std::errc::no_such_file_or_directory);
+#endif
+}
+
 // A folder to work in that the unprivileged user may enter, with the original "a.mp3" in it.
 struct Scene {
     TempFolder root;
@@ -112,26 +121,6 @@ enum class Content {
     ChangedMeanwhile, // written by someone else while the repair ran
     SwappedMeanwhile, // the old bytes in another file put in its place meanwhile
 };
-
-struct ReplaceCase {
-    const char* name;
-    void (*prepare)(Scene&);
-    WriteFunction write;
-    void (*verify)(const Scene&, const std::string& newFile); // before it says yes or no
-    bool verifies;
-    bool keepBackup;
-    bool unprivileged;
-    // What stands afterwards.
-    bool replaced;
-    std::string failure;
-    Content original;
-    std::string backup; // its name in the folder; empty: none
-    Names files;
-};
-
-std::ostream& operator<<(std::ostream& out, const ReplaceCase& c) {
-    return out << c.name;
-}
 
 void NoPreparation(Scene&) {}
 void NoLook(const Scene&, const std::string&) {}
@@ -200,164 +189,84 @@ bool WriteBeyondTheSizeLimit(WriteSink& sink) {
 }
 #endif
 
+struct ReplaceCase {
+    const char* name;
+    void (*prepare)(Scene&) = NoPreparation;
+    WriteFunction write = WriteWhole;
+    void (*verify)(const Scene&, const std::string& newFile) = NoLook; // before its answer
+    bool verifies = true;
+    bool keepBackup = true;
+    bool unprivileged = false;
+    // What stands afterwards.
+    bool replaced = false;
+    std::string failure = "";
+    Content original = Content::Old;
+    std::string backup = ""; // its name in the folder; empty: none
+    Names files = {"a.mp3"};
+};
+
+std::ostream& operator<<(std::ostream& out, const ReplaceCase& c) {
+    return out << c.name;
+}
+
 const ReplaceCase kReplaceCases[] = {
-    {"ReplacesAndKeepsABackup",
-     NoPreparation,
-     WriteWhole,
-     NoLook,
-     true,
-     true,
-     false,
-     true,
-     "",
-     Content::New,
-     "a.mp3.bak",
-     {"a.mp3", "a.mp3.bak"}},
-    {"ReplacesWithoutABackup",
-     NoPreparation,
-     WriteWhole,
-     NoLook,
-     true,
-     false,
-     false,
-     true,
-     "",
-     Content::New,
-     "",
-     {"a.mp3"}},
-    {"TakesTheNextFreeBackupName",
-     TakeTwoBackupNames,
-     WriteWhole,
-     NoLook,
-     true,
-     true,
-     false,
-     true,
-     "",
-     Content::New,
-     "a.mp3.bak.2",
-     {"a.mp3", "a.mp3.bak", "a.mp3.bak.1", "a.mp3.bak.2"}},
-    {"RefusesWhatTheCheckRefuses",
-     NoPreparation,
-     WriteWhole,
-     NoLook,
-     false,
-     true,
-     false,
-     false,
-     "the check of the new file refused it",
-     Content::Old,
-     "",
-     {"a.mp3"}},
-    {"GivesUpWhenTheWriterDoes",
-     NoPreparation,
-     GiveUpMidway,
-     NoLook,
-     true,
-     true,
-     false,
-     false,
-     "the new content could not be made",
-     Content::Old,
-     "",
-     {"a.mp3"}},
-    {"RefusesAnOriginalWrittenMeanwhile",
-     NoPreparation,
-     WriteWhole,
-     AppendToTheOriginal,
-     true,
-     true,
-     false,
-     false,
-     "the file changed meanwhile",
-     Content::ChangedMeanwhile,
-     "",
-     {"a.mp3"}},
-    {"RefusesAnOriginalSwappedMeanwhile",
-     NoPreparation,
-     WriteWhole,
-     SwapTheOriginal,
-     true,
-     true,
-     false,
-     false,
-     "the file changed meanwhile",
-     Content::SwappedMeanwhile,
-     "",
-     {"a.mp3"}},
-    {"RefusesAFileWithTwoHardLinks",
-     LinkTwice,
-     WriteWhole,
-     NoLook,
-     true,
-     true,
-     false,
-     false,
-     "it has 2 hard links: the repair would split them",
-     Content::Old,
-     "",
-     {"a.mp3", "b.mp3"}},
-    {"TakesTheBackupAwayWhenTheRenameFails",
-     NoPreparation,
-     WriteWhole,
-     RemoveTheNewFile,
-     true,
-     true,
-     false,
-     false,
-     "cannot put the new file in its place: " + Words(std::errc::no_such_file_or_directory),
-     Content::Old,
-     "",
-     {"a.mp3"}},
+    {.name = "ReplacesAndKeepsABackup",
+     .replaced = true,
+     .original = Content::New,
+     .backup = "a.mp3.bak",
+     .files = {"a.mp3", "a.mp3.bak"}},
+    {.name = "ReplacesWithoutABackup",
+     .keepBackup = false,
+     .replaced = true,
+     .original = Content::New},
+    {.name = "TakesTheNextFreeBackupName",
+     .prepare = TakeTwoBackupNames,
+     .replaced = true,
+     .original = Content::New,
+     .backup = "a.mp3.bak.2",
+     .files = {"a.mp3", "a.mp3.bak", "a.mp3.bak.1", "a.mp3.bak.2"}},
+    {.name = "RefusesWhatTheCheckRefuses",
+     .verifies = false,
+     .failure = "the check of the new file refused it"},
+    {.name = "GivesUpWhenTheWriterDoes",
+     .write = GiveUpMidway,
+     .failure = "the new content could not be made"},
+    // Without a backup, whose link would notice the change too.
+    {.name = "RefusesAnOriginalWrittenMeanwhile",
+     .verify = AppendToTheOriginal,
+     .keepBackup = false,
+     .failure = "the file changed meanwhile",
+     .original = Content::ChangedMeanwhile},
+    {.name = "RefusesAnOriginalSwappedMeanwhile",
+     .verify = SwapTheOriginal,
+     .keepBackup = false,
+     .failure = "the file changed meanwhile",
+     .original = Content::SwappedMeanwhile},
+    {.name = "RefusesAFileWithTwoHardLinks",
+     .prepare = LinkTwice,
+     .failure = "it has 2 hard links: the repair would split them",
+     .files = {"a.mp3", "b.mp3"}},
+    {.name = "TakesTheBackupAwayWhenTheRenameFails",
+     .verify = RemoveTheNewFile,
+     .failure = "cannot put the new file in its place: " + NoSuchFileWords()},
 #ifndef _WIN32
-    {"StopsWhereTheSinkFails",
-     NoPreparation,
-     WriteBeyondTheSizeLimit,
-     NoLook,
-     true,
-     true,
-     false,
-     false,
-     "cannot write the new file: " + Words(std::errc::file_too_large),
-     Content::Old,
-     "",
-     {"a.mp3"}},
-    {"RefusesAReadOnlyFolder",
-     ReadOnlyFolder,
-     WriteWhole,
-     NoLook,
-     true,
-     true,
-     true,
-     false,
-     "cannot create a new file in its folder: " + Words(std::errc::permission_denied),
-     Content::Old,
-     "",
-     {"a.mp3"}},
-    {"RefusesAFileItMayNotWrite",
-     ReadOnlyFile,
-     WriteWhole,
-     NoLook,
-     true,
-     true,
-     true,
-     false,
-     "cannot write to it: " + Words(std::errc::permission_denied),
-     Content::Old,
-     "",
-     {"a.mp3"}},
-    {"ReplacesTheTargetOfASymbolicLink",
-     ReachThroughALink,
-     WriteWhole,
-     NoLook,
-     true,
-     true,
-     false,
-     true,
-     "",
-     Content::New,
-     "a.mp3.bak",
-     {"a.mp3", "a.mp3.bak", "link.mp3"}},
+    {.name = "StopsWhereTheSinkFails",
+     .write = WriteBeyondTheSizeLimit,
+     .failure = "cannot write the new file: " + Words(std::errc::file_too_large)},
+    {.name = "RefusesAReadOnlyFolder",
+     .prepare = ReadOnlyFolder,
+     .unprivileged = true,
+     .failure = "cannot create a new file in its folder: " + Words(std::errc::permission_denied)},
+    {.name = "RefusesAFileItMayNotWrite",
+     .prepare = ReadOnlyFile,
+     .unprivileged = true,
+     .failure = "cannot write to it: " + Words(std::errc::permission_denied)},
+    {.name = "ReplacesTheTargetOfASymbolicLink",
+     .prepare = ReachThroughALink,
+     .replaced = true,
+     .original = Content::New,
+     .backup = "a.mp3.bak",
+     .files = {"a.mp3", "a.mp3.bak", "link.mp3"}},
 #endif
 };
 
@@ -531,7 +440,7 @@ TEST(CopyToBackup, CopiesTheOriginalWithItsModeAndTimeUnderTheFirstFreeName) {
     Write(scene.original + ".bak", {1});
     const std::optional<FileIdentity> before = IdentityOf(scene.original);
     ASSERT_TRUE(before.has_value());
-    std::string failure;
+    std::string failure = "";
 
     const std::optional<std::string> backup = CopyToBackup(scene.original, *before, failure);
 
@@ -554,7 +463,7 @@ TEST(CopyToBackup, LeavesNoCopyOfAnOriginalThatChanged) {
     std::optional<FileIdentity> before = IdentityOf(scene.original);
     ASSERT_TRUE(before.has_value());
     before->size += 1;
-    std::string failure;
+    std::string failure = "";
     EXPECT_FALSE(CopyToBackup(scene.original, *before, failure).has_value());
     EXPECT_EQ(failure, "the file changed meanwhile");
     EXPECT_EQ(NamesIn(scene.folder), Names{"a.mp3"});
@@ -596,7 +505,7 @@ struct MountCase {
     const char* name;
     bool readOnly;
     std::size_t written;
-    std::string failure;
+    std::string failure = "";
 };
 
 std::ostream& operator<<(std::ostream& out, const MountCase& c) {
