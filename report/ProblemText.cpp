@@ -97,8 +97,8 @@ std::string ProblemText(const Problem& problem) {
                "a wrong length and seek wrong";
     case ProblemCode::SeveralStreams:
         return Number(problem.count) +
-               " streams of different version, layer, sampling rate or channels (joined files?); "
-               "the second starts at " +
+               " streams: files joined one after the other, or a change of version, layer, "
+               "sampling rate or channels; the second starts at " +
                Byte(problem.offset);
     case ProblemCode::TagInAudio:
         return Plural(problem.count, "tag", "tags") + " between frames, the first at " +

@@ -169,9 +169,9 @@ TEST(ExactText, SaysWhenTheFileHoldsMoreThanOneStream) {
                               "names the first)\n"
                               "Average bit rate: 109,419 bit/s\n"
                               "First frame at: 0x0 (byte 0)\n"
-                              "Problem: several-streams: 2 streams of different version, layer, "
-                              "sampling rate or channels (joined files?); the second starts at "
-                              "byte 4160 (0x1040)\n\n";
+                              "Problem: several-streams: 2 streams: files joined one after the "
+                              "other, or a change of version, layer, sampling rate or channels; "
+                              "the second starts at byte 4160 (0x1040)\n\n";
     ASSERT_GE(run.out.size(), std::string(lines).size());
     EXPECT_EQ(run.out.substr(run.out.size() - std::string(lines).size()), lines);
 }
