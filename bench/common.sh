@@ -133,3 +133,40 @@ require_disk_folder() {
         exit 1
     fi
 }
+
+# Fails the script unless check $1 accepts the output in $output, which it then shows.
+check_output() {
+    if ! "$1" "$output"; then
+        echo "bench/${0##*/}: a run gave a wrong answer ($1):" >&2
+        cat "$output" >&2
+        exit 1
+    fi
+}
+
+# The songs of a library of real encodes: each of "${encodes[@]}" ("SEED RATE-OPTION RATE
+# FRAME") is a four-minute signal (bench/make_signal.py) that lame encodes, all at once, into
+# $work/encodeI.mp3; each encode must then be what its FRAME says: that tag frame, its audio
+# measured, no problem (check_encode, with $frame set).
+encode_signals() {
+    echo "Encoding ${#encodes[@]} signals of four minutes with lame ..."
+    local i seed rate_option rate signal pids=() pid
+    for ((i = 0; i < ${#encodes[@]}; i++)); do
+        read -r seed rate_option rate _ <<<"${encodes[i]}"
+        signal="$work/signal$i.wav"
+        { "$python" "$root/bench/make_signal.py" "$seed" "$signal" &&
+            "$lame" --quiet "$rate_option" "$rate" "$signal" "$work/encode$i.mp3" &&
+            rm "$signal"; } &
+        pids+=("$!")
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" || { echo "bench/${0##*/}: an encode failed" >&2; exit 1; }
+    done
+    for ((i = 0; i < ${#encodes[@]}; i++)); do
+        read -r _ _ _ frame <<<"${encodes[i]}"
+        "$report" --json "$work/encode$i.mp3" >"$output" 2>&1 || true
+        check_output check_encode
+    done
+}
+check_encode() {
+    grep -qF "\"frameCountSource\":\"$frame\"" "$1" && grep -qF '"problems":[]' "$1"
+}

@@ -55,41 +55,14 @@ copied="$work/copied"
 output="$work/output"
 report="$build/cli/quaverly-report"
 
-# Fails the script unless check $1 accepts the output in $output, which it then shows.
-check_output() {
-    if ! "$1" "$output"; then
-        echo "bench/${0##*/}: a run gave a wrong answer ($1):" >&2
-        cat "$output" >&2
-        exit 1
-    fi
-}
-
-echo "Encoding ${#encodes[@]} signals of four minutes with lame ..."
-pids=()
-for ((i = 0; i < ${#encodes[@]}; i++)); do
-    read -r seed rate_option rate _ <<<"${encodes[i]}"
-    signal="$work/signal$i.wav"
-    { "$python" "$root/bench/make_signal.py" "$seed" "$signal" &&
-        "$lame" --quiet "$rate_option" "$rate" "$signal" "$work/encode$i.mp3" &&
-        rm "$signal"; } &
-    pids+=("$!")
-done
-for pid in "${pids[@]}"; do
-    wait "$pid" || { echo "bench/${0##*/}: an encode failed" >&2; exit 1; }
-done
-# Each encode is what the header says, with no problem; with its junk, the junk is found where
-# it is and the count it makes wrong, and nothing else is.
-check_encode() {
-    grep -qF "\"frameCountSource\":\"$frame\"" "$1" && grep -qF '"problems":[]' "$1"
-}
+encode_signals
+# With its junk, an encode shows the junk where it is and the count it makes wrong, and nothing
+# else.
 check_junk() {
     [[ "$(sed -n 1p "$1")" == *": junk-in-audio, count-mismatch, audio-changed" ]]
 }
 sources=()
 for ((i = 0; i < ${#encodes[@]}; i++)); do
-    read -r _ _ _ frame <<<"${encodes[i]}"
-    "$report" --json "$work/encode$i.mp3" >"$output" 2>&1 || true
-    check_output check_encode
     "$python" "$root/bench/insert_junk.py" "$work/encode$i.mp3" "$work/junk$i.mp3" "$junk_bytes"
     "$report" --check "$work/junk$i.mp3" >"$output" 2>&1 || true
     check_output check_junk

@@ -14,20 +14,6 @@
 namespace quaverly::testing {
 namespace {
 
-ByteString ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return ByteString(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 struct FixCase {
     const char* name;
     std::function<void(ByteString&)> damage;
@@ -106,14 +92,15 @@ TEST_P(Fixing, MendsOnlyWhatItCanAndKeepsTheOriginal) {
     const bool backup =
         GetParam().written && std::find(GetParam().options.begin(), GetParam().options.end(),
                                         "--no-backup") == GetParam().options.end();
-    EXPECT_EQ(ReadAll(file), GetParam().written ? clean : damaged);
+    EXPECT_EQ(ReadWholeFile(file), GetParam().written ? clean : damaged);
     if (!GetParam().written) {
         EXPECT_EQ(std::filesystem::last_write_time(file), written) << "a file not mended is kept";
     }
-    EXPECT_EQ(Names(folder.path()), backup ? (std::vector<std::string>{"song.mp3", "song.mp3.bak"})
-                                           : std::vector<std::string>{"song.mp3"});
+    EXPECT_EQ(FolderNames(folder.path()),
+              backup ? (std::vector<std::string>{"song.mp3", "song.mp3.bak"})
+                     : std::vector<std::string>{"song.mp3"});
     if (backup) {
-        EXPECT_EQ(ReadAll(file + ".bak"), damaged);
+        EXPECT_EQ(ReadWholeFile(file + ".bak"), damaged);
     }
 }
 
@@ -154,8 +141,8 @@ TEST(Fix, TakesTheNextFreeBackupNameAndNeverOverwritesOne) {
 
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(ReadAll(file + ".bak"), Text("an older backup"));
-    EXPECT_EQ(ReadAll(file + ".bak.1"), damaged);
+    EXPECT_EQ(ReadWholeFile(file + ".bak"), Text("an older backup"));
+    EXPECT_EQ(ReadWholeFile(file + ".bak.1"), damaged);
 }
 
 // Killed at any step, the repair leaves the original byte for byte; the new file it left beside
@@ -186,15 +173,15 @@ TEST_P(KilledFix, LosesNothingAndTheNextRunCleansUp) {
 
     ASSERT_TRUE(killed.finished);
     EXPECT_NE(killed.exitCode, 0) << "it was not killed";
-    EXPECT_EQ(ReadAll(file), damaged);
+    EXPECT_EQ(ReadWholeFile(file), damaged);
     const Outcome again =
         ReportInShell(R"(exec "$0" --fix )" + backup + R"("$1/song.mp3")", folder.path());
     ASSERT_TRUE(again.finished);
     EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
-    EXPECT_EQ(ReadAll(file), SealedLameStream());
-    EXPECT_EQ(Names(folder.path()), GetParam().backup
-                                        ? (std::vector<std::string>{"song.mp3", "song.mp3.bak"})
-                                        : std::vector<std::string>{"song.mp3"});
+    EXPECT_EQ(ReadWholeFile(file), SealedLameStream());
+    EXPECT_EQ(FolderNames(folder.path()),
+              GetParam().backup ? (std::vector<std::string>{"song.mp3", "song.mp3.bak"})
+                                : std::vector<std::string>{"song.mp3"});
 }
 
 // Before the new file is flushed, before the backup is linked, before the rename.
@@ -209,7 +196,7 @@ TEST(Fix, SaysWhatCannotBeReadAndFails) {
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("missing.mp3: not found"), std::string::npos) << run.err;
-    EXPECT_EQ(Names(folder.path()), std::vector<std::string>{});
+    EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{});
 }
 
 } // namespace

@@ -40,6 +40,12 @@ void WriteFileStartingWith(const std::string& path, std::string_view hexBytes, s
 // The path for a name in the bytes the program uses: the same bytes on POSIX, UTF-8 on Windows.
 [[nodiscard]] std::filesystem::path PathOf(const std::string& name);
 
+// A file's bytes, all of them.
+[[nodiscard]] std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+
+// The names in a folder, sorted: to see that nothing is left beside a file.
+[[nodiscard]] std::vector<std::string> FolderNames(const std::string& folder);
+
 // The number of file descriptors (handles, on Windows) this process holds open now.
 [[nodiscard]] int OpenDescriptorCount();
 

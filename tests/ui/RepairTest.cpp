@@ -23,7 +23,9 @@ namespace quaverly::uitest {
 namespace {
 
 using testing::ByteString;
+using testing::FolderNames;
 using testing::kFrame;
+using testing::ReadWholeFile;
 using testing::SealedLameStream;
 using testing::Stream;
 using testing::TempFolder;
@@ -54,20 +56,6 @@ ByteString WithChangedAudio() {
 
 void Write(const std::string& path, const ByteString& bytes) {
     Stream().bytes(bytes).write(path);
-}
-
-ByteString ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return ByteString(std::istreambuf_iterator<char>(in), {});
-}
-
-std::vector<std::string> Names(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 QPushButton* Button(const QWidget& box, const char* name) {
@@ -124,15 +112,15 @@ TEST(FileRepair, YesMendsTheFileKeepsTheOriginalAndShowsTheNewAnalysis) {
                                 "it as junk.mp3.bak.");
     EXPECT_EQ(question->defaultButton(), question->button(QMessageBox::No));
     EXPECT_EQ(question->font(), w.window()->font());
-    EXPECT_EQ(ReadAll(file), WithJunk()) << "written before the answer";
+    EXPECT_EQ(ReadWholeFile(file), WithJunk()) << "written before the answer";
     question->button(QMessageBox::Yes)->click();
 
     ASSERT_TRUE(WaitForLines(*box, QStringLiteral("No problems found.")))
         << box->text().toStdString();
     ASSERT_TRUE(RunsEnded());
-    EXPECT_EQ(ReadAll(file), SealedLameStream());
-    EXPECT_EQ(ReadAll(file + ".bak"), WithJunk());
-    EXPECT_EQ(Names(folder.path()), (std::vector<std::string>{"junk.mp3", "junk.mp3.bak"}));
+    EXPECT_EQ(ReadWholeFile(file), SealedLameStream());
+    EXPECT_EQ(ReadWholeFile(file + ".bak"), WithJunk());
+    EXPECT_EQ(FolderNames(folder.path()), (std::vector<std::string>{"junk.mp3", "junk.mp3.bak"}));
     const QStringList lines = box->text().split(QLatin1Char('\n'));
     ASSERT_GE(lines.size(), 3);
     EXPECT_TRUE(lines[2].startsWith(
@@ -189,9 +177,9 @@ TEST_P(RefusedRepair, LeavesTheFileAsItWas) {
     EXPECT_TRUE(asked.isNull()) << "the question stays";
     ASSERT_TRUE(RunsEnded());
     QCoreApplication::processEvents();
-    EXPECT_EQ(ReadAll(file), WithJunk());
+    EXPECT_EQ(ReadWholeFile(file), WithJunk());
     EXPECT_EQ(std::filesystem::last_write_time(file), written);
-    EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"junk.mp3"});
+    EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"junk.mp3"});
     EXPECT_TRUE(Offered(*box)) << "the repair is still to be had";
     EXPECT_FALSE(box->text().contains(QStringLiteral("Repair:"))) << box->text().toStdString();
 }
@@ -251,8 +239,8 @@ TEST(FileRepair, AFileChangedAfterItsAnalysisIsNotWritten) {
     ASSERT_TRUE(WaitForLines(*box, QStringLiteral("Repair: not mended: ")))
         << box->text().toStdString();
     ASSERT_TRUE(RunsEnded());
-    EXPECT_EQ(ReadAll(file), changed);
-    EXPECT_EQ(Names(folder.path()), std::vector<std::string>{"junk.mp3"});
+    EXPECT_EQ(ReadWholeFile(file), changed);
+    EXPECT_EQ(FolderNames(folder.path()), std::vector<std::string>{"junk.mp3"});
     EXPECT_TRUE(Offered(*box)) << "analysed again, the file can still be mended";
 }
 
@@ -327,11 +315,11 @@ TEST_F(TotalRepair, MendsEveryMendableFileOnOneYes) {
               "a.mp3: junk-in-audio, count-mismatch, audio-changed [mended]");
     EXPECT_EQ(list->item(1)->text(), "c.mp3: count-mismatch [mended]");
     for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
-        EXPECT_EQ(ReadAll(folder / name), SealedLameStream()) << name;
+        EXPECT_EQ(ReadWholeFile(folder / name), SealedLameStream()) << name;
     }
-    EXPECT_EQ(ReadAll(folder / "a.mp3.bak"), WithJunk());
-    EXPECT_EQ(ReadAll(folder / "c.mp3.bak"), WithWrongCount());
-    EXPECT_EQ(Names(folder.path()),
+    EXPECT_EQ(ReadWholeFile(folder / "a.mp3.bak"), WithJunk());
+    EXPECT_EQ(ReadWholeFile(folder / "c.mp3.bak"), WithWrongCount());
+    EXPECT_EQ(FolderNames(folder.path()),
               (std::vector<std::string>{"a.mp3", "a.mp3.bak", "b.mp3", "c.mp3", "c.mp3.bak"}));
 }
 
@@ -356,10 +344,10 @@ TEST_F(TotalRepair, CancelStopsBetweenFilesAndLeavesTheRestUntouched) {
     EXPECT_EQ(repaired, 1);
     EXPECT_EQ(LineOf(*box, "state"), "Stopped after 1 of 2 files: 1 mended.");
     EXPECT_TRUE(box->isVisible()) << "the box says where the repair stopped";
-    EXPECT_EQ(ReadAll(folder / "a.mp3"), SealedLameStream());
-    EXPECT_EQ(ReadAll(folder / "c.mp3"), WithWrongCount());
+    EXPECT_EQ(ReadWholeFile(folder / "a.mp3"), SealedLameStream());
+    EXPECT_EQ(ReadWholeFile(folder / "c.mp3"), WithWrongCount());
     EXPECT_EQ(std::filesystem::last_write_time(folder / "c.mp3"), written);
-    EXPECT_EQ(Names(folder.path()),
+    EXPECT_EQ(FolderNames(folder.path()),
               (std::vector<std::string>{"a.mp3", "a.mp3.bak", "b.mp3", "c.mp3"}));
 
     // What is left stays on offer, and asks for itself alone.
@@ -371,7 +359,7 @@ TEST_F(TotalRepair, CancelStopsBetweenFilesAndLeavesTheRestUntouched) {
     again->button(QMessageBox::Yes)->click();
     ASSERT_TRUE(WaitUntilEnded(*box));
     EXPECT_EQ(LineOf(*box, "state"), "Mended 1 of 1 files.");
-    EXPECT_EQ(ReadAll(folder / "c.mp3"), SealedLameStream());
+    EXPECT_EQ(ReadWholeFile(folder / "c.mp3"), SealedLameStream());
 }
 
 } // namespace
