@@ -2,6 +2,7 @@
 
 #include "Findings.h"
 #include "FrameHeader.h"
+#include "Located.h"
 #include "ReadWindow.h"
 
 #include <array>
@@ -14,14 +15,6 @@
 namespace quaverly::exact {
 
 class AudioChecks;
-
-// A frame that passed the test of the next header.
-struct Located {
-    std::int64_t offset = 0;
-    FrameHeader frame;
-    std::int64_t length = 0;
-    std::int64_t freeFormatLength = 0; // unpadded, for a free-format stream
-};
 
 // Free-format headers by stream, recorded by one forward scan: a free-format frame's length
 // is the distance to a later header of its stream, and looking that up must not scan the same

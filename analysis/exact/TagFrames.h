@@ -2,8 +2,8 @@
 
 #include "ExactResult.h"
 #include "FrameHeader.h"
-#include "FrameWalk.h"
 #include "LameIntegrity.h"
+#include "Located.h"
 #include "ReadWindow.h"
 
 #include <cstdint>
