@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Event.h"
+#include "HeadSize.h"
 #include "RateTables.h"
 
 #include <array>
@@ -16,7 +17,7 @@ class InputFile;
 // It only reads files, and never lets a failure out: refresh()'s verdict says it.
 class clsMP3time {
 public:
-    static constexpr std::size_t kHeadSize = 4096;
+    static constexpr std::size_t kHeadSize = quaverly::kHeadSize;
     using Head = std::array<std::uint8_t, kHeadSize>;
 
     clsMP3time();

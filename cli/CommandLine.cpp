@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "HeadSize.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QString>
@@ -78,8 +80,9 @@ struct OptionSet {
     QCommandLineOption estimate{
         QStringLiteral("estimate"),
         QStringLiteral("Leave the exact analysis out: only the window's report, whose length is "
-                       "its estimate from the first 4096 bytes, and the exit status follows the "
-                       "report's verdict.")};
+                       "its estimate from the first %1 bytes, and the exit status follows the "
+                       "report's verdict.")
+            .arg(kHeadSize)};
     QCommandLineOption check{
         QStringLiteral("check"),
         QStringLiteral("Read every file whole, walk and check every frame, and print only the "

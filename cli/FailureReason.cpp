@@ -1,5 +1,6 @@
 #include "FailureReason.h"
 
+#include "HeadSize.h"
 #include "PathNames.h"
 #include "SystemCalls.h"
 
@@ -8,6 +9,11 @@
 
 namespace quaverly::cli {
 namespace {
+
+// "4096 bytes": the head the estimate reads.
+std::string HeadBytes() {
+    return std::to_string(kHeadSize) + " bytes";
+}
 
 FailureReason NotReadable(const std::string& systemReason) {
     return {"not-readable", "not readable: " + systemReason};
@@ -29,10 +35,10 @@ std::optional<FailureReason> FromWhatWasRead(const clsMP3time& analyser,
     }
     // The layer text is set only once the scan has accepted a header.
     if (analyser.LayerText().empty()) {
-        return FailureReason{"no-frame-header", "no frame header in the first 4096 bytes"};
+        return FailureReason{"no-frame-header", "no frame header in the first " + HeadBytes()};
     }
     return FailureReason{"no-length",
-                         "the frame header in the first 4096 bytes gives no play length"};
+                         "the frame header in the first " + HeadBytes() + " gives no play length"};
 }
 
 } // namespace
@@ -66,7 +72,7 @@ FailureReason DiagnoseFailure(const std::string& path, const clsMP3time& analyse
     }
     const auto size = std::filesystem::file_size(native, error);
     if (!error && size < clsMP3time::kHeadSize) {
-        return {"too-short", "shorter than 4096 bytes"};
+        return {"too-short", "shorter than " + HeadBytes()};
     }
     return NotReadable("a read failed");
 }

@@ -1,6 +1,7 @@
 #include "RecordPrinter.h"
 
 #include "FileReport.h"
+#include "HeadSize.h"
 #include "JsonRecord.h"
 #include "MeasuredReport.h"
 #include "ProblemText.h"
@@ -44,7 +45,8 @@ QJsonObject FileJson(const FileAnalysis& analysis) {
 
 // Beside the exact total, the estimate's total says what it is.
 std::string EstimateTimeText(const std::string& timeText) {
-    return "Total Time (estimate from the first 4096 bytes): " + timeText.substr(kTimeLabel.size());
+    return "Total Time (estimate from the first " + std::to_string(kHeadSize) +
+           " bytes): " + timeText.substr(kTimeLabel.size());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "FilesInFlight.h"
 #include "HandOver.h"
+#include "HeadSize.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -25,7 +26,7 @@ class ReadAhead {
 public:
     static constexpr std::size_t kDistance = 64;
     static constexpr std::size_t kThreads = kFilesInFlight;
-    static constexpr std::size_t kHeadSize = 4096;
+    static constexpr std::size_t kHeadSize = quaverly::kHeadSize;
 
     // What is done with each file ahead, on one of the threads: the file opened for the run, or
     // nothing when there is none to hand over.
