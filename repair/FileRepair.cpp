@@ -72,20 +72,13 @@ bool Verified(const std::string& name, const ExactResult& input, std::int64_t in
 // Whether the audio as the repair leaves it is what the LAME tag says the encoder wrote: the
 // music length and Music CRC of the bytes from the tag frame to the last frame's end. What a
 // dry run can tell without writing; a gain tool's change is not taken back here.
-bool MatchesItsLameTag(const std::string& name, const ExactResult& exact, const RepairPlan& plan,
-                       const std::vector<std::uint8_t>& tagFrame) {
-    constexpr std::size_t kMusicLength = 28;
-    constexpr std::size_t kMusicCrc = 32;
+bool MatchesItsLameTag(const std::string& name, const ExactResult& exact, const RepairPlan& plan) {
     const AudioLayout& layout = *exact.layout;
-    if (!layout.xing || !layout.xing->lameAt || !layout.xing->lameCrcs || layout.partialFrame) {
+    if (!layout.xing || !layout.xing->lameCrcs || layout.partialFrame) {
         return false;
     }
     const XingFields& xing = *layout.xing;
-    const Bytes lame = Bytes(tagFrame).subspan(*xing.lameAt);
-    const std::int64_t musicLength = exact::BigEndian32(lame.subspan(kMusicLength));
-    const std::uint16_t musicCrc =
-        static_cast<std::uint16_t>(lame[kMusicCrc] << 8 | lame[kMusicCrc + 1]);
-    const std::int64_t end = xing.offset + musicLength; // in the repaired file
+    const std::int64_t end = xing.offset + xing.musicLength; // in the repaired file
     std::int64_t at = 0;
     exact::MusicCrc crc;
     InputFile input;
@@ -100,16 +93,8 @@ bool MatchesItsLameTag(const std::string& name, const ExactResult& exact, const 
                           at += static_cast<std::int64_t>(bytes.size());
                           return true;
                       });
-    // Where the last frame ends in the repaired file: before it, only removed bytes shift it.
-    std::int64_t lastFrameEnd = layout.lastFrameEnd;
-    for (std::size_t i = 1; i < plan.pieces.size(); ++i) {
-        const ByteSpan gap{plan.pieces[i - 1].copy.to, plan.pieces[i].copy.from};
-        if (gap.to <= layout.lastFrameEnd) {
-            lastFrameEnd -= gap.size();
-        }
-    }
-    return read && lastFrameEnd == end && crc.bytes() == musicLength - xing.length &&
-           crc.value() == musicCrc;
+    return read && plan.lastFrameEnd == end && crc.bytes() == xing.musicLength - xing.length &&
+           crc.value() == xing.musicCrc;
 }
 
 } // namespace
@@ -143,7 +128,7 @@ RepairOutcome RepairFile(const std::string& name, const ExactResult& exact,
     if (options.dryRun) {
         outcome.kind = Kind::WouldMend;
         // The one finding a repair can explain away: audio the junk made differ from its tag.
-        if (MatchesItsLameTag(name, exact, outcome.plan, tagFrame)) {
+        if (MatchesItsLameTag(name, exact, outcome.plan)) {
             std::erase(outcome.after, ProblemCode::AudioChanged);
         }
         return outcome;

@@ -23,7 +23,9 @@ void AudioChecks::between(Window& window, std::int64_t from, std::int64_t to) {
         const Bytes piece = bytes.first(static_cast<std::size_t>(
             std::min<std::int64_t>(to - from, static_cast<std::int64_t>(bytes.size()))));
         asWritten_.add(piece);
-        undone_.add(piece);
+        if (undo_) {
+            undone_.add(piece);
+        }
         from += static_cast<std::int64_t>(piece.size());
     }
 }

@@ -26,6 +26,8 @@ struct XingFields {
     std::optional<std::size_t> lameAt; // a LAME tag that carries delay and padding
     bool lameCrcs = false;             // and its CRCs, which matched
     bool fixedSpanRule = false;        // its tag CRC as FFmpeg's muxer sums it
+    std::int64_t musicLength = 0;      // with lameCrcs: the tag frame's and the audio's bytes
+    std::uint16_t musicCrc = 0;        // with lameCrcs: of the audio, as the encoder wrote it
 };
 
 // Where a file's parts lie, as a walk over the whole of it found them: what a repair keeps and

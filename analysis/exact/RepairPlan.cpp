@@ -228,7 +228,6 @@ std::vector<RepairPiece> Pieces(const std::vector<ByteSpan>& removed,
 // inside say that some were overwritten.
 bool JunkWasAdded(const ExactResult& analysis, const AudioLayout& layout, Bytes tagFrame,
                   std::int64_t junk) {
-    constexpr std::size_t kMusicLength = 28;
     if (junk == 0) {
         return true;
     }
@@ -245,12 +244,8 @@ bool JunkWasAdded(const ExactResult& analysis, const AudioLayout& layout, Bytes 
                 return isLength(bytes, without);
             }
         }
-        if (xing->lameAt && xing->lameCrcs) {
-            const std::int64_t music =
-                exact::BigEndian32(tagFrame.subspan(*xing->lameAt + kMusicLength, 4));
-            if (music == with || music == without) {
-                return music == without;
-            }
+        if (xing->lameCrcs && (xing->musicLength == with || xing->musicLength == without)) {
+            return xing->musicLength == without;
         }
     }
     return !Has(analysis, ProblemCode::AudioDamaged) && !Has(analysis, ProblemCode::CutAtStart);
@@ -357,6 +352,8 @@ RepairPlan PlanRepair(const ExactResult& analysis, Bytes tagFrame, std::int64_t 
             plan.changes.push_back({"Xing frame", 0, static_cast<std::int64_t>(xingFrame.size())});
         }
     }
+    plan.lastFrameEnd = layout.lastFrameEnd - RemovedBefore(removed, layout.lastFrameEnd) +
+                        static_cast<std::int64_t>(xingFrame.size());
     plan.pieces = Pieces(removed, xing, std::move(rewritten), fileLength,
                          layout.frameOffsets.empty() ? -1 : layout.frameOffsets.front(),
                          std::move(xingFrame));

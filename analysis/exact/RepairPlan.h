@@ -36,6 +36,7 @@ struct RepairPlan {
     std::vector<RepairPiece> pieces; // the repaired file, in order
     std::int64_t removedBytes = 0;
     std::vector<FieldChange> changes;
+    std::int64_t lastFrameEnd = 0; // where the last whole frame ends in the repaired file
 
     [[nodiscard]] bool writes() const { return removedBytes > 0 || !changes.empty(); }
 };

@@ -229,6 +229,10 @@ std::optional<TagFrame> ReadXingFrame(Window& window, const Located& frame) {
             fields.lameAt = at;
             fields.lameCrcs = tag.lame && tag.lame->tagCrc == LameIntegrity::TagCrc::Matches;
             fields.fixedSpanRule = fields.lameCrcs && tag.lame->fixedSpanRule;
+            if (fields.lameCrcs) {
+                fields.musicLength = tag.lame->musicLength;
+                fields.musicCrc = tag.lame->musicCrc;
+            }
         }
         return tag;
     }

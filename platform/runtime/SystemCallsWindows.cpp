@@ -97,11 +97,22 @@ LARGE_INTEGER FileTimeOfNs(std::int64_t ns) {
     return time;
 }
 
-// Opens the file a name leads to, through links, to ask about it; a folder too.
-HANDLE OpenToAsk(const std::wstring& name) {
-    return ::CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+// Opens the file a name leads to, through links, to ask about it; a folder too. On a failure,
+// INVALID_HANDLE_VALUE and the reason.
+HANDLE OpenToAsk(const std::string& name, std::string& reason) {
+    const std::optional<std::wstring> wideName = WideFromUtf8(name);
+    if (!wideName || wideName->empty()) {
+        reason = BadName().words;
+        return INVALID_HANDLE_VALUE;
+    }
+    const HANDLE handle =
+        ::CreateFileW(wideName->c_str(), FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        reason = SystemError().message();
+    }
+    return handle;
 }
 
 // The attributes a new file may take over; read-only would keep it from being renamed or
@@ -260,14 +271,8 @@ std::error_code WriteToStandardOutput(std::string_view bytes) {
 }
 
 std::optional<FileIdentity> IdentityOfFile(const std::string& name, std::string& reason) {
-    const std::optional<std::wstring> wideName = WideFromUtf8(name);
-    if (!wideName || wideName->empty()) {
-        reason = BadName().words;
-        return std::nullopt;
-    }
-    const HANDLE handle = OpenToAsk(*wideName);
+    const HANDLE handle = OpenToAsk(name, reason);
     if (handle == INVALID_HANDLE_VALUE) {
-        reason = SystemError().message();
         return std::nullopt;
     }
     BY_HANDLE_FILE_INFORMATION information{};
@@ -307,14 +312,8 @@ bool IsSymbolicLink(const std::string& name) {
 }
 
 std::optional<std::string> LinkTarget(const std::string& name, std::string& reason) {
-    const std::optional<std::wstring> wideName = WideFromUtf8(name);
-    if (!wideName || wideName->empty()) {
-        reason = BadName().words;
-        return std::nullopt;
-    }
-    const HANDLE handle = OpenToAsk(*wideName);
+    const HANDLE handle = OpenToAsk(name, reason);
     if (handle == INVALID_HANDLE_VALUE) {
-        reason = SystemError().message();
         return std::nullopt;
     }
     std::wstring target(32768, L'\0');

@@ -33,7 +33,9 @@
 namespace quaverly {
 namespace {
 
+using testing::FolderNames;
 using testing::PathOf;
+using testing::ReadWholeFile;
 using testing::TempFolder;
 using Bytes = std::vector<std::uint8_t>;
 using Names = std::vector<std::string>;
@@ -55,24 +57,11 @@ void Write(const std::string& name, const Bytes& bytes) {
               static_cast<std::streamsize>(bytes.size()));
 }
 
-Bytes Read(const std::string& name) {
-    std::ifstream in(PathOf(name), std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-Names NamesIn(const std::string& folder) {
-    Names names;
-    for (const auto& entry : std::filesystem::directory_iterator(PathOf(folder))) {
-        const std::u8string name = entry.path().filename().u8string();
-        names.emplace_back(name.begin(), name.end());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
+#ifndef _WIN32
 std::string Words(std::errc error) {
     return std::make_error_code(error).message();
 }
+#endif
 
 // A rename of a file that is gone, in the system's words: Windows has its own.
 std::string NoSuchFileWords() {
@@ -290,7 +279,7 @@ TEST_P(Replace, LeavesTheOriginalOrItsReplacementAndNothingElse) {
         outcome = ReplaceSafely(
             scene.given, *before, c.write,
             [&](const std::string& newFile) {
-                EXPECT_EQ(Read(newFile), kNew) << "flushed and closed whole";
+                EXPECT_EQ(ReadWholeFile(newFile), kNew) << "flushed and closed whole";
                 c.verify(scene, newFile);
                 return c.verifies;
             },
@@ -299,7 +288,7 @@ TEST_P(Replace, LeavesTheOriginalOrItsReplacementAndNothingElse) {
 
     EXPECT_EQ(outcome.replaced, c.replaced);
     EXPECT_EQ(outcome.failure, c.failure);
-    EXPECT_EQ(NamesIn(scene.folder), c.files);
+    EXPECT_EQ(FolderNames(scene.folder), c.files);
     const std::optional<FileIdentity> after = IdentityOf(scene.original);
     ASSERT_TRUE(after.has_value());
     if (c.original != Content::SwappedMeanwhile) {
@@ -309,19 +298,19 @@ TEST_P(Replace, LeavesTheOriginalOrItsReplacementAndNothingElse) {
     }
     switch (c.original) {
     case Content::New:
-        EXPECT_EQ(Read(scene.original), kNew);
+        EXPECT_EQ(ReadWholeFile(scene.original), kNew);
         EXPECT_TRUE(
             std::filesystem::equivalent(PathOf(outcome.replacedName), PathOf(scene.original)));
         break;
     case Content::Old:
-        EXPECT_EQ(Read(scene.original), kOld);
+        EXPECT_EQ(ReadWholeFile(scene.original), kOld);
         EXPECT_TRUE(SameContent(*after, *before)) << "time and inode as they were";
         break;
     case Content::ChangedMeanwhile:
-        EXPECT_EQ(Read(scene.original).size(), kOld.size() + 1);
+        EXPECT_EQ(ReadWholeFile(scene.original).size(), kOld.size() + 1);
         break;
     case Content::SwappedMeanwhile:
-        EXPECT_EQ(Read(scene.original), kOld);
+        EXPECT_EQ(ReadWholeFile(scene.original), kOld);
         EXPECT_NE(after->fileIndex, before->fileIndex);
         break;
     }
@@ -331,7 +320,7 @@ TEST_P(Replace, LeavesTheOriginalOrItsReplacementAndNothingElse) {
     }
     EXPECT_TRUE(std::filesystem::equivalent(PathOf(outcome.backupName),
                                             PathOf(scene.folder + "/" + c.backup)));
-    EXPECT_EQ(Read(outcome.backupName), kOld);
+    EXPECT_EQ(ReadWholeFile(outcome.backupName), kOld);
     const std::optional<FileIdentity> backup = IdentityOf(outcome.backupName);
     ASSERT_TRUE(backup.has_value());
     EXPECT_TRUE(SameContent(*backup, *before)) << "the original itself, linked";
@@ -350,7 +339,7 @@ TEST(ReplaceSafely, WritesIntoAHiddenFileOfItsOwnBesideTheOriginal) {
     const SafeReplaceOutcome outcome = ReplaceSafely(
         scene.original, *before,
         [&](WriteSink& sink) {
-            Names names = NamesIn(scene.folder);
+            Names names = FolderNames(scene.folder);
             EXPECT_EQ(names.size(), 2U);
             std::erase(names, "a.mp3");
             seen = names.empty() ? "" : names.front();
@@ -430,8 +419,8 @@ TEST(RemoveLeftoversOf, RemovesTheNewFilesOfAKilledRunOfThatFileOnly) {
     stays.push_back(".a.mp3.quaverly-repair-Folder");
     stays.push_back("a.mp3");
     std::sort(stays.begin(), stays.end());
-    EXPECT_EQ(NamesIn(scene.folder), stays);
-    EXPECT_EQ(Read(scene.original), kOld);
+    EXPECT_EQ(FolderNames(scene.folder), stays);
+    EXPECT_EQ(ReadWholeFile(scene.original), kOld);
 }
 
 // Where the file system has no hard links (FAT), the backup is a copy, made as safely.
@@ -446,8 +435,8 @@ TEST(CopyToBackup, CopiesTheOriginalWithItsModeAndTimeUnderTheFirstFreeName) {
 
     ASSERT_TRUE(backup.has_value()) << failure;
     EXPECT_EQ(*backup, scene.original + ".bak.1");
-    EXPECT_EQ(Read(*backup), kOld);
-    EXPECT_EQ(Read(scene.original + ".bak"), Bytes{1});
+    EXPECT_EQ(ReadWholeFile(*backup), kOld);
+    EXPECT_EQ(ReadWholeFile(scene.original + ".bak"), Bytes{1});
     const std::optional<FileIdentity> copy = IdentityOf(*backup);
     ASSERT_TRUE(copy.has_value());
     EXPECT_NE(copy->fileIndex, before->fileIndex) << "a copy, no link";
@@ -455,7 +444,7 @@ TEST(CopyToBackup, CopiesTheOriginalWithItsModeAndTimeUnderTheFirstFreeName) {
     EXPECT_EQ(copy->mode, before->mode);
     EXPECT_EQ(copy->owner, before->owner);
     EXPECT_EQ(IdentityOf(scene.original)->links, 1U);
-    EXPECT_EQ(NamesIn(scene.folder), (Names{"a.mp3", "a.mp3.bak", "a.mp3.bak.1"}));
+    EXPECT_EQ(FolderNames(scene.folder), (Names{"a.mp3", "a.mp3.bak", "a.mp3.bak.1"}));
 }
 
 TEST(CopyToBackup, LeavesNoCopyOfAnOriginalThatChanged) {
@@ -466,7 +455,7 @@ TEST(CopyToBackup, LeavesNoCopyOfAnOriginalThatChanged) {
     std::string failure = "";
     EXPECT_FALSE(CopyToBackup(scene.original, *before, failure).has_value());
     EXPECT_EQ(failure, "the file changed meanwhile");
-    EXPECT_EQ(NamesIn(scene.folder), Names{"a.mp3"});
+    EXPECT_EQ(FolderNames(scene.folder), Names{"a.mp3"});
 }
 
 #ifdef __linux__
@@ -545,8 +534,8 @@ TEST_P(ReplaceOnASmallFileSystem, LeavesTheOriginalAndNothingElse) {
     EXPECT_FALSE(outcome.replaced);
     EXPECT_FALSE(verified);
     EXPECT_EQ(outcome.failure, c.failure);
-    EXPECT_EQ(NamesIn(folder), Names{"a.mp3"});
-    EXPECT_EQ(Read(original), kOld);
+    EXPECT_EQ(FolderNames(folder), Names{"a.mp3"});
+    EXPECT_EQ(ReadWholeFile(original), kOld);
     const std::optional<FileIdentity> after = IdentityOf(original);
     ASSERT_TRUE(after.has_value());
     EXPECT_TRUE(SameContent(*after, *before));

@@ -113,7 +113,9 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
 std::vector<std::string> FolderNames(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(PathOf(folder))) {
-        names.push_back(entry.path().filename().string());
+        // UTF-8 where the system's names are wide, as the program's names are.
+        const std::u8string name = entry.path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
     }
     std::sort(names.begin(), names.end());
     return names;
