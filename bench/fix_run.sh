@@ -11,7 +11,11 @@
 #   quaverly-report --fix --no-backup over fresh copies of the damaged songs, which it mends in
 #       place: it reads each file, writes the mended one beside it, flushes it to the disk,
 #       analyses it again and renames it over the file;
-#   for comparison, cp followed by sync, a copy that reaches the disk as the repair's does.
+#   cp followed by sync, a copy that reaches the disk as the repair's does.
+# A repair must flush what it wrote before it renames it, and a plain cp leaves its bytes in the
+# page cache: on a disk, the repair is held to the copy that reaches the disk. The same pair runs
+# again in memory (tmpfs, where a flush costs nothing), where the repair is held to the plain
+# copy: that is the repair's own work, reading, checking, writing and checking again.
 # Each round makes the copies for the repair anew and syncs before each timed run; neither is
 # timed. Every timed run's output is checked (cp says nothing and copies every byte; the repair
 # mends every song of its junk and the count the junk made wrong, leaves no problem and removes
@@ -19,9 +23,10 @@
 #
 # Needs the Debian package lame (and python3), which the tests do not.
 #
-# Usage: bench/fix_run.sh [PARENT]   (the library goes into a fresh folder under PARENT, default
-#                                      $TMPDIR; it must be on a disk, not in memory; it takes four
-#                                      times the library's 1.4 GB)
+# Usage: bench/fix_run.sh [PARENT [MEMORY]]
+#   The library goes into a fresh folder under PARENT (default $TMPDIR), which must be on a disk,
+#   not in memory; it takes four times the library's 1.4 GB. The run in memory goes into a fresh
+#   folder under MEMORY (default /dev/shm), which must be a tmpfs with three times that free.
 # QUAVERLY_BENCH_RUNS sets how many rounds of timed runs there are (default 5); the best of each
 # measurement counts.
 set -euo pipefail
@@ -45,13 +50,18 @@ lame="$(require_tool lame lame LAME)"
 
 parent="${1:-${TMPDIR:-/tmp}}"
 require_disk_folder "$parent"
+memory="${2:-/dev/shm}"
+if [[ "$(stat -f -c %T "$memory")" != tmpfs ]]; then
+    echo "bench/${0##*/}: $memory is not in memory (tmpfs); give one as MEMORY." >&2
+    exit 1
+fi
 
 build_targets quaverly-report
 
 make_work_folder "$parent" quaverly-fix-bench
 damaged="$work/damaged"
-mend="$work/mend"
-copied="$work/copied"
+memory_work="$(mktemp -d "$memory/quaverly-fix-bench.XXXXXX")"
+trap 'rm -rf -- "$work" "$memory_work"' EXIT
 output="$work/output"
 report="$build/cli/quaverly-report"
 
@@ -93,6 +103,11 @@ check_fix() {
         [[ "$(find "$mend" -type f | wc -l)" == "$files" ]]
 }
 
+# The folders of a measurement: on the disk or in memory.
+place_folders() {
+    mend="$1/mend"
+    copied="$1/copied"
+}
 copy_all() { cp -- "${songs[@]}" "$copied/"; }
 copy_and_sync() { copy_all && sync; }
 # Fresh copies of the damaged songs for the repair, an empty folder for cp, and nothing left for
@@ -118,9 +133,13 @@ echo "Load average before: $(load_average) on $(cores) cores"
 warn_if_busy
 
 timed_round() {
+    place_folders "$work"
     measure copy check_copy copy_all
     measure fix check_fix "$report" --fix --no-backup "$mend"
     measure copy_sync check_copy copy_and_sync
+    place_folders "$memory_work"
+    measure memory_copy check_copy copy_all
+    measure memory_fix check_fix "$report" --fix --no-backup "$mend"
 }
 echo "Warming up: each measurement once, untimed ..."
 timed_round
@@ -128,7 +147,8 @@ best=()
 # A virtual or shared disk changes speed from one minute to the next: each round times every
 # measurement once, one after the other, so that a slow spell weighs on all of them alike.
 for ((round = 1; round <= runs; round++)); do
-    echo "Round $round of $runs: cp, quaverly-report --fix --no-backup, cp then sync ..."
+    echo "Round $round of $runs: on the disk cp, quaverly-report --fix --no-backup, cp then sync;" \
+        "in memory cp, quaverly-report --fix --no-backup ..."
     timed_round
 done
 
@@ -139,9 +159,15 @@ ratio() { calc "%.2f" "${best[$1]} / ${best[$2]}"; }
 echo
 echo "Warm cache, $files files, $(calc "%.2f" "$bytes / 1e9") GB, $junk_bytes bytes of junk in each" \
     "(wall seconds, best of $runs)"
-printf '  %-36s %8.3f s  floor\n' "cp to another folder" "${best[copy]}"
-fix_ratio="$(ratio fix copy)"
+echo "On the disk, where the repair's flush writes every byte:"
+printf '  %-36s %8.3f s  floor\n' "cp, then sync" "${best[copy_sync]}"
+disk_ratio="$(ratio fix copy_sync)"
 printf '  %-36s %8.3f s  %5s  (goal at most %s: %s)\n' "quaverly-report --fix --no-backup" \
-    "${best[fix]}" "$fix_ratio" "$goal" "$(verdict "$fix_ratio" "$goal")"
-echo "  For comparison, a copy that reaches the disk, as the repair's does (ratio of the repair):"
-printf '  %-36s %8.3f s  %5s\n' "cp, then sync" "${best[copy_sync]}" "$(ratio fix copy_sync)"
+    "${best[fix]}" "$disk_ratio" "$goal" "$(verdict "$disk_ratio" "$goal")"
+printf '  %-36s %8.3f s  (the repair takes %s times as long)\n' "cp alone, its bytes not yet written" \
+    "${best[copy]}" "$(ratio fix copy)"
+echo "In memory, where a flush costs nothing:"
+printf '  %-36s %8.3f s  floor\n' "cp to another folder" "${best[memory_copy]}"
+memory_ratio="$(ratio memory_fix memory_copy)"
+printf '  %-36s %8.3f s  %5s  (goal at most %s: %s)\n' "quaverly-report --fix --no-backup" \
+    "${best[memory_fix]}" "$memory_ratio" "$goal" "$(verdict "$memory_ratio" "$goal")"

@@ -15,7 +15,17 @@ struct ByteSpan {
     [[nodiscard]] std::int64_t size() const { return to - from; }
 };
 
-// Where the fields of a Xing or Info frame lie, from the frame's first byte.
+// A VBRI frame's seek table: each entry is the bytes of `framesPerEntry` frames in turn,
+// divided by `scale`, in `entrySize` bytes, big-endian.
+struct VbriTable {
+    std::size_t at = 0; // the first entry, from the frame's first byte
+    std::size_t entries = 0;
+    std::uint32_t scale = 0;
+    std::size_t entrySize = 0;
+    std::uint32_t framesPerEntry = 0;
+};
+
+// Where the fields of a Xing, Info or VBRI frame lie, from the frame's first byte.
 struct XingFields {
     std::int64_t offset = 0; // the frame's first byte in the file
     std::int64_t length = 0;
@@ -23,6 +33,7 @@ struct XingFields {
     std::optional<std::size_t> framesAt;
     std::optional<std::size_t> bytesAt;
     std::optional<std::size_t> tocAt;
+    std::optional<VbriTable> vbriTable;
     std::optional<std::size_t> lameAt; // a LAME tag that carries delay and padding
     bool lameCrcs = false;             // and its CRCs, which matched
     bool fixedSpanRule = false;        // its tag CRC as FFmpeg's muxer sums it

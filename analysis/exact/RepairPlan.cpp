@@ -3,6 +3,7 @@
 #include "BlockSource.h"
 #include "FrameHeader.h"
 #include "TagFrames.h"
+#include "VbriSeekTable.h"
 
 #include <algorithm>
 #include <array>
@@ -90,11 +91,12 @@ bool TocHolds(Bytes toc, const std::array<std::uint8_t, kTocEntries>& truth) {
 struct TagFrameRewrite {
     std::vector<std::uint8_t> bytes;
     std::vector<FieldChange> changes;
+    bool tableFits = true; // a VBRI seek table can tell the audio
 };
 TagFrameRewrite RewriteTagFrame(Bytes input, const XingFields& xing, const AudioLayout& layout,
                                 const std::vector<ByteSpan>& removed, std::int64_t frames,
                                 std::int64_t bytes, bool counts, bool clearPadding) {
-    TagFrameRewrite rewrite{std::vector<std::uint8_t>(input.begin(), input.end()), {}};
+    TagFrameRewrite rewrite{std::vector<std::uint8_t>(input.begin(), input.end()), {}, true};
     std::vector<std::uint8_t>& frame = rewrite.bytes;
     if (counts) {
         for (const auto& [field, at, value] :
@@ -111,6 +113,22 @@ TagFrameRewrite RewriteTagFrame(Bytes input, const XingFields& xing, const Audio
             if (!TocHolds(Bytes(frame).subspan(*xing.tocAt, kTocEntries), toc)) {
                 std::copy(toc.begin(), toc.end(),
                           frame.begin() + static_cast<std::ptrdiff_t>(*xing.tocAt));
+                rewrite.changes.push_back({"seek table", 0, 0});
+            }
+        }
+        if (xing.vbriTable) {
+            const auto at = [&](std::int64_t offset) {
+                return offset - RemovedBefore(removed, offset);
+            };
+            std::vector<std::int64_t> starts;
+            starts.reserve(layout.frameOffsets.size());
+            for (const std::int64_t offset : layout.frameOffsets) {
+                starts.push_back(at(offset));
+            }
+            const exact::VbriTableFit fit = exact::FitVbriTable(
+                frame, *xing.vbriTable, at(xing.offset), starts, at(layout.lastFrameEnd));
+            rewrite.tableFits = fit != exact::VbriTableFit::CannotHold;
+            if (fit == exact::VbriTableFit::Rewritten) {
                 rewrite.changes.push_back({"seek table", 0, 0});
             }
         }
@@ -312,12 +330,17 @@ RepairPlan PlanRepair(const ExactResult& analysis, Bytes tagFrame, std::int64_t 
         const bool rewritable = analysis.streams == 1 && !junkInAudioKept &&
                                 !Has(analysis, ProblemCode::TagInAudio) &&
                                 !Has(analysis, ProblemCode::InfoTagDamaged);
-        const bool counts = !hold && rewritable;
+        bool counts = !hold && rewritable;
+        TagFrameRewrite rewrite = RewriteTagFrame(tagFrame, *xing, layout, removed, analysis.frames,
+                                                  bytes, counts, cutFrameDropped && rewritable);
+        if (!rewrite.tableFits) {
+            counts = false; // counts beside a seek table that tells other bytes claim too much
+            rewrite = RewriteTagFrame(tagFrame, *xing, layout, removed, analysis.frames, bytes,
+                                      counts, cutFrameDropped && rewritable);
+        }
         if (Has(analysis, ProblemCode::CountMismatch) && (hold || counts)) {
             mended.push_back(ProblemCode::CountMismatch);
         }
-        TagFrameRewrite rewrite = RewriteTagFrame(tagFrame, *xing, layout, removed, analysis.frames,
-                                                  bytes, counts, cutFrameDropped && rewritable);
         if (!rewrite.changes.empty()) {
             plan.changes = std::move(rewrite.changes);
             rewritten = std::move(rewrite.bytes);

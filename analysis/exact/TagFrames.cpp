@@ -36,6 +36,9 @@ constexpr int kCrcMinor = 90;
 constexpr std::size_t kVbriOffset = kFrameHeaderSize + 32;
 constexpr std::size_t kVbriBytesOffset = 10;
 constexpr std::size_t kVbriFramesOffset = 14;
+constexpr std::size_t kVbriTableFieldsOffset = 18;
+constexpr std::size_t kVbriTableOffset = 26;
+constexpr std::size_t kVbriLargestEntry = 4;
 constexpr std::size_t kIdSize = 4;
 
 // Bytes of the frame at `offset` within it, or empty when the frame is shorter.
@@ -249,6 +252,25 @@ std::optional<TagFrame> ReadVbriFrame(Window& window, const Located& frame) {
     tag.source = FrameCountSource::Vbri;
     tag.bytes = BigEndian32(vbri.subspan(kVbriBytesOffset));
     tag.frames = BigEndian32(vbri.subspan(kVbriFramesOffset));
+    XingFields& fields = tag.fields.emplace();
+    fields.offset = frame.offset;
+    fields.length = frame.length;
+    fields.bytesAt = kVbriOffset + kVbriBytesOffset;
+    fields.framesAt = kVbriOffset + kVbriFramesOffset;
+    // entries, scale, entry size, frames per entry (16-bit each), then the entries
+    const Bytes table = FrameBytes(window, frame, kVbriOffset + kVbriTableFieldsOffset, 8);
+    if (table.empty()) {
+        return tag;
+    }
+    const auto field = [&](std::size_t at) {
+        return std::uint32_t{table[at]} << 8 | table[at + 1];
+    };
+    const VbriTable read{kVbriOffset + kVbriTableOffset, field(0), field(2), field(4), field(6)};
+    if (read.entries > 0 && read.scale > 0 && read.framesPerEntry > 0 && read.entrySize > 0 &&
+        read.entrySize <= kVbriLargestEntry &&
+        static_cast<std::int64_t>(read.at + read.entries * read.entrySize) <= frame.length) {
+        fields.vbriTable = read;
+    }
     return tag;
 }
 

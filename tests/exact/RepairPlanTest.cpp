@@ -246,5 +246,97 @@ TEST(Repair, WritesNothingWhereNothingCanBeMended) {
     }
 }
 
+// A VBRI frame with a seek table of ten entries of four frames each, then 40 frames. Writers
+// differ on whether the first entry counts the VBRI frame; `scale` and `entrySize` as given.
+struct VbriShape {
+    bool firstEntryCountsTheTagFrame = false;
+    std::uint16_t scale = 1;
+    std::uint16_t entrySize = 2;
+};
+constexpr std::size_t kVbriTableAt = 36 + 26;
+constexpr std::size_t kVbriEntries = 10;
+constexpr std::size_t kVbriFramesPerEntry = 4;
+
+ByteString VbriStream(const VbriShape& shape) {
+    ByteString vbri = testing::VbriTag(40, 41 * kFrame);
+    for (const std::uint16_t field : {std::uint16_t{kVbriEntries}, shape.scale, shape.entrySize,
+                                      std::uint16_t{kVbriFramesPerEntry}}) {
+        vbri.push_back(static_cast<std::uint8_t>(field >> 8));
+        vbri.push_back(static_cast<std::uint8_t>(field));
+    }
+    for (std::size_t i = 0; i < kVbriEntries; ++i) {
+        const std::int64_t bytes = kVbriFramesPerEntry * kFrame +
+                                   (i == 0 && shape.firstEntryCountsTheTagFrame ? kFrame : 0);
+        for (std::size_t byte = 0; byte < shape.entrySize; ++byte) {
+            vbri.push_back(static_cast<std::uint8_t>(bytes / shape.scale >>
+                                                     (8 * (shape.entrySize - 1 - byte))));
+        }
+    }
+    Stream s;
+    s.frame(testing::kL3At128k, kFrame, {{36, vbri}});
+    for (int i = 0; i < 40; ++i) {
+        s.frame(testing::kL3At128k, kFrame,
+                {{36, ByteString(kFrame - 36, std::uint8_t(i * 7 + 1))}});
+    }
+    return s.data();
+}
+
+std::vector<std::int64_t> VbriEntries(const ByteString& file, std::size_t frameAt) {
+    std::vector<std::int64_t> entries;
+    for (std::size_t i = 0; i < kVbriEntries; ++i) {
+        const std::size_t at = frameAt + kVbriTableAt + 2 * i;
+        entries.push_back(std::int64_t{file[at]} << 8 | file[at + 1]);
+    }
+    return entries;
+}
+
+// Junk between the frames made the VBRI frame's byte count and one entry of its seek table
+// wrong: removing it gives the encoder's file back, whichever way its writer counted.
+TEST(Repair, GivesAVbriFileBackWhicheverWayItsTableCounts) {
+    for (const bool countsTheTagFrame : {false, true}) {
+        SCOPED_TRACE(countsTheTagFrame ? "first entry counts the VBRI frame" : "audio frames only");
+        const ByteString clean =
+            Tagged(VbriStream({.firstEntryCountsTheTagFrame = countsTheTagFrame}));
+        ByteString damaged = clean;
+        damaged.insert(damaged.begin() + kId3v2 + 10 * kFrame, 50, 'j');
+
+        const Repaired repaired = Repair(damaged);
+
+        EXPECT_EQ(Codes(repaired.plan.mended),
+                  (std::vector<std::string>{"junk-in-audio", "count-mismatch"}));
+        EXPECT_EQ(repaired.bytes, clean);
+        EXPECT_EQ(Codes(repaired.after), std::vector<std::string>{});
+    }
+}
+
+// A cut last frame: the counts and the last entry tell the 39 frames left.
+TEST(Repair, MakesAVbriSeekTableTellTheFramesLeft) {
+    ByteString cut = VbriStream({});
+    cut.resize(cut.size() - 100);
+    const Repaired repaired = Repair(Tagged(cut));
+
+    EXPECT_EQ(Codes(repaired.plan.mended),
+              (std::vector<std::string>{"truncated", "count-mismatch"}));
+    EXPECT_EQ(Codes(repaired.after), std::vector<std::string>{});
+    EXPECT_EQ(repaired.after.frames, 39);
+    std::vector<std::int64_t> expected(kVbriEntries, kVbriFramesPerEntry * kFrame);
+    expected.back() = 3 * kFrame;
+    EXPECT_EQ(VbriEntries(repaired.bytes, kId3v2), expected);
+}
+
+// Entries of one byte unscaled cannot tell four frames of 417 bytes: counts beside such a table
+// would claim more than it does, so they stay as they are, and say so.
+TEST(Repair, LeavesTheCountsOfAVbriTableThatCannotTellTheAudio) {
+    ByteString cut = VbriStream({.entrySize = 1});
+    cut.resize(cut.size() - 100);
+
+    const Repaired repaired = Repair(Tagged(cut));
+
+    EXPECT_EQ(Codes(repaired.plan.mended), std::vector<std::string>{"truncated"});
+    EXPECT_EQ(Codes(repaired.plan.left), std::vector<std::string>{"count-mismatch"});
+    EXPECT_EQ(Codes(repaired.after), std::vector<std::string>{"count-mismatch"});
+    EXPECT_TRUE(repaired.plan.changes.empty());
+}
+
 } // namespace
 } // namespace quaverly
