@@ -16,7 +16,7 @@ using FrequencyTableType = std::array<std::int32_t, 4 * 8>;
 // Divisors from frame count to seconds, one per sampling-rate index.
 using FramesPerSecondType = std::array<double, 4>;
 
-// Each analyser builds its own tables from the literal text rows when it is created.
+// The analysers' tables, built from the literal text rows once for the process.
 [[nodiscard]] BitRateTableType BuildBitRateTable();
 [[nodiscard]] FrequencyTableType BuildFrequencyTable();
 [[nodiscard]] FramesPerSecondType BuildFramesPerSecond();

@@ -35,16 +35,38 @@ double TruncateAndHalve(double frameSize) {
 
 } // namespace
 
-clsMP3time::clsMP3time()
-    : BitRateTable(BuildBitRateTable()), FrequencyTable(BuildFrequencyTable()),
-      FramesPerSecond(BuildFramesPerSecond()) {}
+clsMP3time::clsMP3time() {
+    static_cast<void>(BitRateTable()); // built before the first file, not while it is read
+    static_cast<void>(FrequencyTable());
+    static_cast<void>(FramesPerSecond());
+}
+
+const BitRateTableType& clsMP3time::BitRateTable() {
+    static const BitRateTableType table = BuildBitRateTable();
+    return table;
+}
+
+const FrequencyTableType& clsMP3time::FrequencyTable() {
+    static const FrequencyTableType table = BuildFrequencyTable();
+    return table;
+}
+
+const FramesPerSecondType& clsMP3time::FramesPerSecond() {
+    static const FramesPerSecondType table = BuildFramesPerSecond();
+    return table;
+}
 
 bool clsMP3time::refresh() {
+    InputFile file;
+    static_cast<void>(FileExists(m_FileName, file)); // a file not opened fails below
+    return refresh(file);
+}
+
+bool clsMP3time::refresh(InputFile& file) {
     ResetFields();
     bool verdict = false;
     try {
-        InputFile file;
-        if (FileExists(m_FileName, file)) {
+        if (file.length()) {
             ReadHeader(file);
             verdict = Verdict();
         }
@@ -163,8 +185,8 @@ bool clsMP3time::TestCandidate(const HeaderBytes& headerBytes) {
     m_Layer = header::LayerBits(byte1);
     m_CRCProtected = header::HasCrc(byte1);
     const unsigned column = BitRateColumn(m_Version, m_Layer);
-    m_BitRate = BitRateTable[BitRateCell(column, header::BitrateIndex(byte2))] * 1000;
-    m_Frequency = FrequencyTable[FrequencyCell(m_Version, header::SampleRateIndex(byte2))];
+    m_BitRate = BitRateTable()[BitRateCell(column, header::BitrateIndex(byte2))] * 1000;
+    m_Frequency = FrequencyTable()[FrequencyCell(m_Version, header::SampleRateIndex(byte2))];
     return m_Frequency != kReservedFrequency && m_BitRate != 0;
 }
 
@@ -216,7 +238,7 @@ void clsMP3time::DecodeHeader(const HeaderBytes& headerBytes) {
     const double wholeFrameSize = std::trunc(frameSize);
     m_FrameSize = SaturateToInt32(wholeFrameSize);
     m_Frames = SaturateToInt32(RoundHalfEven(static_cast<double>(m_FileSize) / wholeFrameSize));
-    const double framesPerSecond = FramesPerSecond[header::SampleRateIndex(byte2)];
+    const double framesPerSecond = FramesPerSecond()[header::SampleRateIndex(byte2)];
     // Written last: a play length of 0 means "not decoded" to the verdict.
     m_seconds = SaturateToInt32(RoundHalfEven(static_cast<double>(m_Frames) / framesPerSecond));
 }

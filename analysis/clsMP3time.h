@@ -24,6 +24,10 @@ public:
 
     // refreshes the data from the MPEG file.  Filename must be valid.
     bool refresh();
+    // Refreshes from `file`, which the caller opened for the name (or failed to: the verdict is
+    // then false, as for a name that cannot be opened), so that two analyses of a file open it
+    // once. Reads the head and closes the file.
+    bool refresh(InputFile& file);
     // Emphasis mode descriptor text
     [[nodiscard]] std::string EmphasisText() const { return m_EmphasisText; }
     // Emphasis mode
@@ -93,9 +97,10 @@ private:
     bool m_Original = false;
     std::uint8_t m_Emphasis = 0;
     std::string m_EmphasisText;
-    BitRateTableType BitRateTable;
-    FrequencyTableType FrequencyTable;
-    FramesPerSecondType FramesPerSecond;
+    // Built once for every analyser of the process: building them costs more than a file.
+    static const BitRateTableType& BitRateTable();
+    static const FrequencyTableType& FrequencyTable();
+    static const FramesPerSecondType& FramesPerSecond();
 
     // The second, third and fourth header bytes of a candidate, in file order.
     using HeaderBytes = std::array<std::uint8_t, 3>;

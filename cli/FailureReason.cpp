@@ -44,7 +44,8 @@ std::optional<FailureReason> FromWhatWasRead(const clsMP3time& analyser,
 } // namespace
 
 FailureReason DiagnoseFailure(const std::string& path, const clsMP3time& analyser,
-                              const std::optional<ExactResult>& exact) {
+                              const std::optional<ExactResult>& exact,
+                              const std::string& openError) {
     if (auto reason = FromWhatWasRead(analyser, exact)) {
         return std::move(*reason);
     }
@@ -63,8 +64,8 @@ FailureReason DiagnoseFailure(const std::string& path, const clsMP3time& analyse
     if (!std::filesystem::is_regular_file(status)) {
         return {"not-regular", "not a regular file"};
     }
-    if (const auto openError = system::OpenRefusal(path)) {
-        return NotReadable(*openError);
+    if (!openError.empty()) {
+        return NotReadable(openError);
     }
     // Opened, yet not read to the end the analysis needed.
     if (exact) {

@@ -17,9 +17,11 @@ struct FailureReason {
 };
 
 // The reason a file failed, found from the file system and what the analyses gave: the
-// analyser after refresh(), and the exact result when that analysis ran (then it alone decides).
+// analyser after refresh(), the exact result when that analysis ran (then it alone decides),
+// and the system's words for why the file did not open, if it did not.
 [[nodiscard]] FailureReason DiagnoseFailure(const std::string& path, const clsMP3time& analyser,
-                                            const std::optional<ExactResult>& exact);
+                                            const std::optional<ExactResult>& exact,
+                                            const std::string& openError);
 
 // Every code DiagnoseFailure can give, for the documentation's tests.
 inline constexpr std::string_view kFailureCodes[] = {

@@ -1,7 +1,6 @@
 #include "FileAnalysis.h"
 
 #include "FolderTotals.h"
-#include "HandOver.h"
 #include "InputFile.h"
 
 namespace quaverly::cli {
@@ -29,18 +28,16 @@ void AnalyseFile(const std::string& name, const std::optional<ExactOptions>& exa
             slot.firstFrame = ReadFirstFrame(slot.exact->firstFrameHeader, *slot.exact);
         }
     }
-    {
-        // The analyser takes the open file over, with its start already read.
-        const HandOver sameFile(name, opened ? std::optional(file.handOver()) : std::nullopt);
-        slot.verdict = slot.analyser.refresh();
-    }
+    // The analyser reads the open file, its start already read; one that did not open is not
+    // tried again.
+    slot.verdict = slot.analyser.refresh(file);
     if (!opened) {
         slot.fileBytes = FolderTotals::TrueFileSize(slot.analyser);
     }
     // With the exact analysis its measurement decides, whatever the first 4096 bytes gave.
     const bool analysed = slot.exact ? slot.exact->outcome == ExactOutcome::Measured : slot.verdict;
     if (!analysed) {
-        slot.failure = DiagnoseFailure(name, slot.analyser, slot.exact);
+        slot.failure = DiagnoseFailure(name, slot.analyser, slot.exact, file.openError());
     }
 }
 

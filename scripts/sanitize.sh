@@ -4,7 +4,7 @@
 # this is where a run that touched the window after it was gone would show; and the window closed
 # while an exact total still runs on its worker thread.
 # Then builds the tests of the threads (the ordered jobs behind --jobs and the window's exact
-# total, the read-ahead and its hand-over, the batch command, its one open per file and the
+# total, the read-ahead and the files it opens for the run, the batch command, its one open per file and the
 # window's runs that use them) with ThreadSanitizer into build-tsan and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,5 +36,5 @@ cmake --build "$tsan_build_dir" -j"$jobs" --target platform_tests cli_tests ui_t
 # no frame of ours; it did so before the exact total kept files in flight. That one test is left
 # to the AddressSanitizer run above.
 ctest --test-dir "$tsan_build_dir" --output-on-failure -j"$jobs" \
-    -R '^(Platform\.(OrderedJobs|ReadAhead|HandOver|InputFile)|Cli\.(Jobs|FileAnalysis)|Totals\.|ExactAnalysis\.(ExactRuns|TotalsMenu))' \
+    -R '^(Platform\.(OrderedJobs|ReadAhead|InputFile)|Cli\.(Jobs|FileAnalysis)|Totals\.|ExactAnalysis\.(ExactRuns|TotalsMenu))' \
     -E '^ExactAnalysis\.TotalsMenu\.ClosingTheWindowDuringARunEndsItQuietly$'

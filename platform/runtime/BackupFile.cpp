@@ -45,10 +45,11 @@ std::optional<std::string> CopyContent(system::FileHandle source, system::FileHa
 // nothing (and no file) with what went wrong.
 std::optional<std::string> WriteCopy(const std::string& name, const FileIdentity& expected,
                                      std::string& failure) {
-    const std::optional<system::OpenedFile> source = system::OpenRegularFileForReading(name);
+    std::string refusal;
+    const std::optional<system::OpenedFile> source =
+        system::OpenRegularFileForReading(name, refusal);
     if (!source) {
-        failure = "cannot read it for a backup copy: " +
-                  system::OpenRefusal(name).value_or("it is no regular file");
+        failure = "cannot read it for a backup copy: " + refusal;
         return std::nullopt;
     }
     system::CallFailure created;

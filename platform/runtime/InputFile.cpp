@@ -1,8 +1,7 @@
 #include "InputFile.h"
 
-#include "HandOver.h"
-
 #include <algorithm>
+#include <system_error>
 #include <utility>
 
 namespace quaverly {
@@ -15,17 +14,14 @@ bool InputFile::open(const std::string& path) {
     close();
     reads_ = {};
     readError_.reset();
+    openError_.clear();
     // A NUL byte would end the name early and open some other file.
     if (path.empty() || path.find('\0') != std::string::npos) {
+        openError_ = std::make_error_code(std::errc::invalid_argument).message();
         return false;
     }
-    if (std::optional<OpenedAhead> ahead = HandOver::Take(path)) {
-        length_ = ahead->file.length;
-        handle_ = std::exchange(ahead->file.handle, system::kNoFile);
-        start_ = std::move(ahead->start);
-        return true;
-    }
-    const std::optional<system::OpenedFile> opened = system::OpenRegularFileForReading(path);
+    const std::optional<system::OpenedFile> opened =
+        system::OpenRegularFileForReading(path, openError_);
     if (!opened) {
         return false;
     }
@@ -93,6 +89,16 @@ std::optional<std::int64_t> InputFile::length() const {
         return std::nullopt;
     }
     return length_;
+}
+
+void InputFile::adopt(OpenedAhead ahead) {
+    close();
+    reads_ = {};
+    readError_.reset();
+    openError_.clear();
+    length_ = ahead.file.length;
+    handle_ = std::exchange(ahead.file.handle, system::kNoFile);
+    start_ = std::move(ahead.start);
 }
 
 OpenedAhead InputFile::handOver() {

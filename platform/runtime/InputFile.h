@@ -1,6 +1,6 @@
 #pragma once
 
-#include "HandOver.h"
+#include "OpenedAhead.h"
 #include "SystemCalls.h"
 
 #include <cstddef>
@@ -22,10 +22,13 @@ public:
     InputFile& operator=(const InputFile&) = delete;
     ~InputFile();
 
-    // Fails for an empty or missing name, a non-regular file and an unreadable file. Takes over
-    // the file a HandOver of this thread holds for the name, if there is one, and reads what was
-    // read of its start then from memory.
+    // Fails for an empty or missing name, a non-regular file and an unreadable file, which
+    // openError() then tells; a file of any other kind is not opened at all.
     [[nodiscard]] bool open(const std::string& path);
+
+    // Takes over a file opened ahead (see ReadAhead), and reads what was read of its start then
+    // from memory.
+    void adopt(OpenedAhead ahead);
 
     // Fills the whole buffer from the start of the file, or fails when fewer bytes exist.
     [[nodiscard]] bool readExactly(std::span<std::uint8_t> buffer);
@@ -47,8 +50,8 @@ public:
 
     void close();
 
-    // Gives up the open file with the bytes kept of its start, for a HandOver: the next reader
-    // reads the file as this one left it. This is left closed.
+    // Gives up the open file with the bytes kept of its start, for another InputFile to adopt:
+    // it reads the file as this one left it. This is left closed.
     [[nodiscard]] OpenedAhead handOver();
 
     // What was asked of the system since the file was opened here.
@@ -62,12 +65,16 @@ public:
     // is then no end of the file.
     [[nodiscard]] const std::optional<std::string>& readError() const { return readError_; }
 
+    // The system's words for why the last open failed.
+    [[nodiscard]] const std::string& openError() const { return openError_; }
+
 private:
     system::FileHandle handle_ = system::kNoFile;
     std::int64_t length_ = 0;
     std::vector<std::uint8_t> start_; // the first bytes, when they were read ahead or kept
     ReadCount reads_;
     std::optional<std::string> readError_;
+    std::string openError_;
 };
 
 } // namespace quaverly

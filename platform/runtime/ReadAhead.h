@@ -1,8 +1,8 @@
 #pragma once
 
 #include "FilesInFlight.h"
-#include "HandOver.h"
 #include "HeadSize.h"
+#include "OpenedAhead.h"
 
 #include <condition_variable>
 #include <cstddef>
@@ -18,10 +18,10 @@ namespace quaverly {
 // Opens the files a run is about to read, one after the other, ahead of it: a few threads open
 // each file of the run's list and read its head, as the analyser will, so that a cold cache, a
 // slow disk or a share has several requests in flight. The open file and its head are held for
-// the run, which takes them over (see HandOver) instead of opening and reading the file again. Only
-// files of the list, each at most once, never more than `distance` files ahead of the run, so that
-// few files are held open at once; files the run passes without taking them are closed. Use from
-// one thread.
+// the run, which adopts them (see InputFile::adopt) instead of opening and reading the file
+// again. Only files of the list, each at most once, never more than `distance` files ahead of the
+// run, so that few files are held open at once; files the run passes without taking them are
+// closed. Use from one thread.
 class ReadAhead {
 public:
     static constexpr std::size_t kDistance = 64;

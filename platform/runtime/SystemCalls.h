@@ -26,8 +26,11 @@ struct OpenedFile {
 };
 
 // Opens a regular file (or a link to one) for reading without waiting on it; nothing for any
-// other kind of file, a name the system cannot take, and a file that cannot be opened.
-[[nodiscard]] std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name);
+// other kind of file, a name the system cannot take, and a file that cannot be opened, with the
+// system's words for why in `reason`. Any other kind of file is found out before it is opened:
+// opening a FIFO releases its writer, opening a device can rewind a tape or reset a board.
+[[nodiscard]] std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name,
+                                                                  std::string& reason);
 
 // One read from the offset on: how many bytes it read, 0 at the end of the file; nothing on an
 // error (a bad sector, a share that went away), with the system's words in `reason`. An
@@ -47,10 +50,6 @@ void CloseFile(FileHandle handle);
 
 // The longest name, in this program's bytes, that the system can open.
 [[nodiscard]] std::size_t LongestName();
-
-// Why the named file cannot be opened for reading, in the system's words; nothing when it can
-// (it is closed again at once). Opens as OpenRegularFileForReading does, so it never waits.
-[[nodiscard]] std::optional<std::string> OpenRefusal(const std::string& name);
 
 // Opens the named file, or takes standard input when `name` is nothing, to be read in order
 // whatever it is (a pipe or a FIFO too: this open may wait for a writer); nothing on a failure,

@@ -52,16 +52,28 @@ std::string FolderOf(const std::string& name) {
 
 } // namespace
 
-std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name) {
-    // O_NONBLOCK: opening a FIFO without a writer would otherwise wait forever.
-    // It does not change reads of a regular file.
-    const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0) {
+std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name, std::string& reason) {
+    const std::string notRegular = "not a regular file";
+    struct stat status {};
+    if (::stat(name.c_str(), &status) != 0) {
+        reason = std::generic_category().message(errno);
         return std::nullopt;
     }
-    struct stat status {};
+    const bool regular = S_ISREG(status.st_mode);
+    if (!regular) {
+        reason = notRegular;
+        return std::nullopt;
+    }
+    // O_NONBLOCK: a FIFO put in the file's place since the look above opens without waiting for
+    // a writer. It does not change reads of a regular file.
+    const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+        reason = std::generic_category().message(errno);
+        return std::nullopt;
+    }
     if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(descriptor);
+        reason = notRegular;
         return std::nullopt;
     }
     return OpenedFile{descriptor, static_cast<std::int64_t>(status.st_size)};
@@ -106,15 +118,6 @@ bool StandardOutputIsTerminal() {
 // PATH_MAX counts the ending NUL.
 std::size_t LongestName() {
     return PATH_MAX - 1;
-}
-
-std::optional<std::string> OpenRefusal(const std::string& name) {
-    const int descriptor = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0) {
-        return std::generic_category().message(errno);
-    }
-    ::close(descriptor);
-    return std::nullopt;
 }
 
 std::optional<FileHandle> OpenStream(const std::optional<std::string>& name, std::string& reason) {

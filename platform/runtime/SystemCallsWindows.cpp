@@ -122,9 +122,10 @@ constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDD
 
 } // namespace
 
-std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name) {
+std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name, std::string& reason) {
     const std::optional<std::wstring> wideName = WideFromUtf8(name);
     if (!wideName || wideName->empty()) {
+        reason = std::make_error_code(std::errc::invalid_argument).message();
         return std::nullopt;
     }
     // Shared for every use, so that reading never keeps another program from its file.
@@ -132,6 +133,7 @@ std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name) {
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
+        reason = SystemError().message();
         return std::nullopt;
     }
     // A pipe or a device (CON, NUL, COM1) is no disk file; a folder does not open without
@@ -139,6 +141,7 @@ std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name) {
     LARGE_INTEGER size{};
     if (::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileSizeEx(handle, &size)) {
         ::CloseHandle(handle);
+        reason = "not a regular file";
         return std::nullopt;
     }
     return OpenedFile{reinterpret_cast<FileHandle>(handle),
@@ -192,21 +195,6 @@ bool StandardOutputIsTerminal() {
 // The longest path the wide calls take, each UTF-16 unit at most three bytes of UTF-8.
 std::size_t LongestName() {
     return 32767 * 3;
-}
-
-std::optional<std::string> OpenRefusal(const std::string& name) {
-    const std::optional<std::wstring> wideName = WideFromUtf8(name);
-    if (!wideName || wideName->empty()) {
-        return std::make_error_code(std::errc::invalid_argument).message();
-    }
-    const HANDLE handle = ::CreateFileW(wideName->c_str(), GENERIC_READ,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        return SystemError().message();
-    }
-    ::CloseHandle(handle);
-    return std::nullopt;
 }
 
 std::optional<FileHandle> OpenStream(const std::optional<std::string>& name, std::string& reason) {

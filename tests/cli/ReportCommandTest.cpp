@@ -1,3 +1,4 @@
+#include "BlockedFifoWriter.h"
 #include "Fixtures.h"
 #include "ReportProcess.h"
 
@@ -143,6 +144,26 @@ TEST(TextOutput, DoesNotWaitOnAFifo) {
     ASSERT_TRUE(run.finished) << "quaverly-report blocked on a FIFO";
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, FailedReport(fifo));
+}
+
+// A song's name on a link to a FIFO, named or met in a folder: the FIFO is never opened, which
+// would release the program waiting to write into it.
+TEST(TextOutput, LeavesAWriterBlockedOnAFifoWaiting) {
+    TempFolder folder;
+    const testing::BlockedFifoWriter writer(folder / "feed");
+    ASSERT_TRUE(writer.waiting());
+    std::filesystem::create_directory(folder / "album");
+    std::filesystem::create_symlink(folder / "feed", folder / "album/track.mp3");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{folder / "album/track.mp3"},
+          std::vector<std::string>{"--check", folder / "album"}}) {
+        SCOPED_TRACE(arguments.front());
+        const Outcome run = Report(arguments);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("track.mp3: not a regular file"), std::string::npos) << run.err;
+        EXPECT_TRUE(writer.waiting()) << "the FIFO was opened";
+    }
 }
 
 TEST(Totals, PrintOnlyTheTwoLinesOverTheSameFiles) {

@@ -1,6 +1,6 @@
 #include "ExactAnalysis.h"
 #include "Fixtures.h"
-#include "HandOver.h"
+#include "InputFile.h"
 #include "StreamFixtures.h"
 #include "SystemCalls.h"
 
@@ -334,18 +334,20 @@ INSTANTIATE_TEST_SUITE_P(EndTags, AtTheEdge, ::testing::ValuesIn(kEndTags), kRow
 INSTANTIATE_TEST_SUITE_P(ReadWindow, AtTheEdge, ::testing::ValuesIn(kReadWindowEdges), kRowName);
 
 // A file that shrank after its length was taken: the reads of both windows come back short, at
-// the front and at the end, and the analysis counts what is there. A hand-over gives the file
-// with the longer length, as if taken before the file shrank.
+// the front and at the end, and the analysis counts what is there. The file is adopted with the
+// longer length, as if taken before the file shrank.
 TEST(ShrunkFile, IsMeasuredAsFarAsItGoes) {
     const TempFolder folder;
     const std::string file = folder / "shrunk.mp3";
     Stream s;
     Cbr50(s).write(file);
-    system::OpenedFile opened = system::OpenRegularFileForReading(file).value();
+    std::string reason;
+    system::OpenedFile opened = system::OpenRegularFileForReading(file, reason).value();
     opened.length += 3 * static_cast<std::int64_t>(ExactAnalysis::kWindowSize);
-    const HandOver handOver(file, OpenedAhead(opened, {}));
+    InputFile input;
+    input.adopt(OpenedAhead(opened, {}));
 
-    const ExactResult result = ExactAnalysis().analyse(file);
+    const ExactResult result = ExactAnalysis().analyse(input, ExactOptions{});
 
     ASSERT_EQ(result.outcome, ExactOutcome::Measured);
     EXPECT_EQ(result.firstFrameOffset, 0);

@@ -1,7 +1,8 @@
 #include "InputFile.h"
 
+#include "BlockedFifoWriter.h"
 #include "Fixtures.h"
-#include "HandOver.h"
+#include "ReadAhead.h"
 
 #include <array>
 #include <cstdint>
@@ -18,7 +19,7 @@ namespace {
 using testing::TempFolder;
 using testing::WriteFile;
 
-// The analyser opens a file twice; between the two it may shrink or vanish.
+// A file may shrink or vanish between two reads of it.
 TEST(InputFile, FailsToReadAFileThatShrankAfterItOpened) {
     const TempFolder folder;
     const std::string path = folder / "a.mp3";
@@ -130,10 +131,9 @@ TEST(InputFile, KeepsItsStartForTheReaderItIsHandedTo) {
     EXPECT_EQ(inside[1], 0x7F) << "the byte after the kept start, from the file";
     EXPECT_EQ(first.reads().requests, 2U);
 
-    const HandOver handOver(path, first.handOver());
-    EXPECT_FALSE(first.length().has_value()) << "the file went with the hand-over";
     InputFile second;
-    ASSERT_TRUE(second.open(path));
+    second.adopt(first.handOver());
+    EXPECT_FALSE(first.length().has_value()) << "the file went with the hand-over";
     std::array<std::uint8_t, 4096> head{};
     ASSERT_TRUE(second.readExactly(head));
     EXPECT_EQ(head[0], 0xFF);
@@ -141,6 +141,23 @@ TEST(InputFile, KeepsItsStartForTheReaderItIsHandedTo) {
     EXPECT_EQ(second.reads().requests, 0U);
     EXPECT_EQ(second.length(), 10000);
 }
+
+#ifndef _WIN32 // only POSIX makes a FIFO
+// A link to a FIFO is found out before it is opened, by the analyses and the read-ahead alike:
+// opening it would release the writer that waits for a reader.
+TEST(InputFile, OpensNoFifoBehindALink) {
+    const TempFolder folder;
+    const testing::BlockedFifoWriter writer(folder / "feed");
+    ASSERT_TRUE(writer.waiting());
+    std::filesystem::create_symlink(folder / "feed", folder / "track.mp3");
+
+    InputFile file;
+    EXPECT_FALSE(file.open(folder / "track.mp3"));
+    EXPECT_EQ(file.openError(), "not a regular file");
+    EXPECT_FALSE(ReadAhead::OpenAndReadHead(folder / "track.mp3").has_value());
+    EXPECT_TRUE(writer.waiting()) << "the FIFO was opened";
+}
+#endif
 
 // A file shorter than the start asked for is read in one request that asks no more than it has,
 // and kept whole: what lies past its end is known without asking.

@@ -2,7 +2,6 @@
 #include "ExactRuns.h"
 #include "ExactTotalBox.h"
 #include "Fixtures.h"
-#include "HandOver.h"
 #include "LinesBox.h"
 #include "LocaleSeparators.h"
 #include "StreamFixtures.h"
@@ -19,7 +18,10 @@
 #include <QTest>
 #include <QThreadPool>
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -498,25 +500,44 @@ TEST(ExactRuns, HandTheResultsOverInListOrder) {
     }
 }
 
-// The files are read on threads of the run's own, several at once, not one by one on the thread
-// that asked: a file handed over to that thread is not the one they read.
-TEST(ExactRuns, ReadTheFilesOnThreadsOfTheirOwn) {
-    const TempFolder folder;
-    const std::string named = folder / "named.mp3";
-    const std::string other = folder / "other.mp3";
-    WriteCbr50(named);
-    Stream stream;
-    stream.frames(testing::kL3At128k, 417, 7).write(other);
-    const HandOver toThisThread(named,
-                                OpenedAhead(system::OpenRegularFileForReading(other).value(), {}));
-    const std::atomic<bool> stop{false};
-    std::vector<std::int64_t> frames;
+// The most files of the folder that were open at once, from the opens and closes the system
+// reported for it.
+int MostOpenAtOnce(int events) {
+    int open = 0;
+    int most = 0;
+    std::array<char, 1 << 16> buffer{};
+    for (ssize_t got; (got = ::read(events, buffer.data(), buffer.size())) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
+            open += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+            open -= (event->mask & IN_CLOSE) != 0 ? 1 : 0;
+            most = std::max(most, open);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    return most;
+}
 
-    AnalyseEachExactly({named, other}, stop, [&frames](std::size_t, const ExactFinding& finding) {
-        frames.push_back(finding.result.frames);
+// The files are read several at once, so that a slow disk or a share has requests in flight.
+TEST(ExactRuns, ReadSeveralFilesAtOnce) {
+    const TempFolder folder;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 32; ++i) {
+        paths.push_back(folder / ("song" + std::to_string(i) + ".mp3"));
+        Stream().frames(testing::kL3At128k, 417, 2000).write(paths.back());
+    }
+    const int events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(::inotify_add_watch(events, folder.path().c_str(), IN_OPEN | IN_CLOSE), 0);
+    const std::atomic<bool> stop{false};
+    std::size_t analysed = 0;
+
+    AnalyseEachExactly(paths, stop, [&analysed](std::size_t, const ExactFinding& finding) {
+        analysed += finding.result.frames == 2000 ? 1 : 0;
     });
 
-    EXPECT_EQ(frames, (std::vector<std::int64_t>{50, 7}));
+    EXPECT_EQ(analysed, paths.size());
+    EXPECT_GT(MostOpenAtOnce(events), 1);
+    ::close(events);
 }
 
 } // namespace

@@ -14,8 +14,8 @@
 #include "FolderTotals.h"
 #include "Form1.h"
 #include "FormsApplication.h"
-#include "HandOver.h"
 #include "ImageControl.h"
+#include "InputFile.h"
 #include "Label.h"
 #include "LocaleSeparators.h"
 #include "Look.h"
@@ -470,11 +470,13 @@ void frmDovoz::cmdAddTimes_Click() {
             readAhead.follow(ahead, static_cast<std::size_t>(i));
         }
         analyser.FileName(path);
-        {
-            // The analyser opens the file by its name and finds it opened ahead.
-            const HandOver openedAhead(path, readAhead.take(static_cast<std::size_t>(i), path));
-            analyser.refresh();
+        InputFile file;
+        if (std::optional<OpenedAhead> ahead = readAhead.take(static_cast<std::size_t>(i), path)) {
+            file.adopt(std::move(*ahead));
+        } else {
+            static_cast<void>(file.open(path)); // a file that does not open adds nothing
         }
+        analyser.refresh(file);
         totals.add(analyser);
         lblTimeTotal_->setCaption(QString::fromStdString(totals.TimeText(analyser, separators)));
         lblSize_->setCaption(QString::fromStdString(totals.SizeText(separators)));
