@@ -16,8 +16,9 @@ PathReader::PathReader(system::FileHandle handle, char separator)
 
 PathReader::PathReader(PathReader&& other) noexcept
     : handle_(std::exchange(other.handle_, system::kNoFile)), separator_(other.separator_),
-      ended_(other.ended_), failed_(other.failed_), error_(std::move(other.error_)),
-      block_(other.block_), blockStart_(other.blockStart_), blockEnd_(other.blockEnd_) {}
+      ended_(other.ended_), failed_(other.failed_), passingOver_(other.passingOver_),
+      error_(std::move(other.error_)), block_(other.block_), blockStart_(other.blockStart_),
+      blockEnd_(other.blockEnd_) {}
 
 PathReader::~PathReader() {
     if (handle_ != system::kNoFile) {
@@ -57,19 +58,26 @@ std::optional<ListedPath> PathReader::next() {
         const auto start = block_.begin() + static_cast<std::ptrdiff_t>(blockStart_);
         const auto stop = block_.begin() + static_cast<std::ptrdiff_t>(blockEnd_);
         const auto separator = std::find(start, stop, separator_);
-        const std::size_t room = entry.tooLong ? 0 : longest + 1 - entry.path.size();
+        const bool ends = separator != stop;
+        const auto pastEntry =
+            static_cast<std::size_t>(separator - block_.begin()) + (ends ? 1 : 0);
+        if (passingOver_) {
+            blockStart_ = pastEntry;
+            passingOver_ = !ends;
+            continue;
+        }
+        const std::size_t room = longest + 1 - entry.path.size();
         entry.path.append(start, start + std::min<std::ptrdiff_t>(
                                              separator - start, static_cast<std::ptrdiff_t>(room)));
         if (entry.path.size() > longest) {
             entry.tooLong = true;
             entry.path.resize(kKeptOfTooLong);
+            blockStart_ = pastEntry;
+            passingOver_ = !ends;
+            return entry;
         }
-        blockStart_ = static_cast<std::size_t>(separator - block_.begin());
-        if (separator == stop) {
-            continue;
-        }
-        ++blockStart_;
-        if (!entry.path.empty()) {
+        blockStart_ = pastEntry;
+        if (ends && !entry.path.empty()) {
             return entry;
         }
     }

@@ -20,7 +20,8 @@ struct ListedPath {
 // Reads a list of paths ("-" for standard input) as it comes, each ended by a separator (the
 // last one may lack it), so that the first paths are analysed while the list is still written.
 // It holds one read block and one path at a time: an entry longer than the longest name the
-// system opens is cut to its start and marked, however long it runs.
+// system opens is cut to its start and marked, and given as soon as it passes that length (its
+// end may never come: a list read from /dev/zero has none); the rest of it is passed over.
 class PathReader {
 public:
     PathReader(const PathReader&) = delete;
@@ -47,6 +48,7 @@ private:
     char separator_;
     bool ended_ = false;
     bool failed_ = false;
+    bool passingOver_ = false; // the rest of an entry given as too long
     std::string error_;
     std::array<char, 64 * 1024> block_{};
     std::size_t blockStart_ = 0;

@@ -62,12 +62,45 @@ bool IsControl(std::uint32_t codePoint) {
     return codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
 }
 
-// Invisible marks that reorder or hide what follows them: "a<U+202E>gpj.mp3" would read as
-// "a3pm.jpg".
-bool IsFormatControl(std::uint32_t codePoint) {
-    return codePoint == 0x200E || codePoint == 0x200F ||
-           (codePoint >= 0x202A && codePoint <= 0x202E) ||
-           (codePoint >= 0x2066 && codePoint <= 0x2069);
+// The format characters (general category Cf) and the line and paragraph separators (Zl, Zp),
+// as of Unicode 15.1: invisible, or breaking a line where none shows. "a<U+202E>gpj.mp3" would
+// read as "a3pm.jpg", "a<U+200B>b" like "ab".
+struct CodePointRange {
+    std::uint32_t first;
+    std::uint32_t last;
+};
+constexpr std::array<CodePointRange, 22> kInvisibleCharacters{{
+    {0x00AD, 0x00AD},   // soft hyphen
+    {0x0600, 0x0605},   // Arabic number signs
+    {0x061C, 0x061C},   // Arabic letter mark
+    {0x06DD, 0x06DD},   // Arabic end of ayah
+    {0x070F, 0x070F},   // Syriac abbreviation mark
+    {0x0890, 0x0891},   // Arabic pound and piastre marks above
+    {0x08E2, 0x08E2},   // Arabic disputed end of ayah
+    {0x180E, 0x180E},   // Mongolian vowel separator
+    {0x200B, 0x200F},   // zero width space, joiners, left-to-right and right-to-left marks
+    {0x2028, 0x2029},   // line and paragraph separators
+    {0x202A, 0x202E},   // embeddings and overrides
+    {0x2060, 0x2064},   // word joiner, invisible operators
+    {0x2066, 0x206F},   // isolates, deprecated format characters
+    {0xFEFF, 0xFEFF},   // zero width no-break space (byte order mark)
+    {0xFFF9, 0xFFFB},   // interlinear annotation
+    {0x110BD, 0x110BD}, // Kaithi number sign
+    {0x110CD, 0x110CD}, // Kaithi number sign above
+    {0x13430, 0x1343F}, // Egyptian hieroglyph format controls
+    {0x1BCA0, 0x1BCA3}, // shorthand format controls
+    {0x1D173, 0x1D17A}, // musical symbol beams, ties, slurs and phrases
+    {0xE0001, 0xE0001}, // language tag
+    {0xE0020, 0xE007F}, // tag characters
+}};
+
+bool IsInvisible(std::uint32_t codePoint) {
+    for (const CodePointRange& range : kInvisibleCharacters) {
+        if (codePoint >= range.first && codePoint <= range.last) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -88,9 +121,10 @@ std::string ShownName(std::string_view nativeName) {
         } else if (sequence.codePoint < 0x80 && IsControl(sequence.codePoint)) {
             shown += "\\x";
             AppendHex(shown, sequence.codePoint, 2);
-        } else if (IsControl(sequence.codePoint) || IsFormatControl(sequence.codePoint)) {
-            shown += "\\u";
-            AppendHex(shown, sequence.codePoint, 4);
+        } else if (IsControl(sequence.codePoint) || IsInvisible(sequence.codePoint)) {
+            const bool basic = sequence.codePoint <= 0xFFFF;
+            shown += basic ? "\\u" : "\\U";
+            AppendHex(shown, sequence.codePoint, basic ? 4 : 8);
         } else {
             shown.append(nativeName.substr(0, sequence.length));
         }

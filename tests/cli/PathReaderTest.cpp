@@ -2,12 +2,19 @@
 #include "PathList.h"
 #include "SystemCalls.h"
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace quaverly::cli {
 namespace {
@@ -68,6 +75,46 @@ INSTANTIATE_TEST_SUITE_P(
                  '\n',
                  {{StartOfTooLong(), true}, {"b", false}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// A list whose entry passes the longest path and goes on without an end (/dev/zero, say) has
+// that entry given as soon as it passes: waiting for its end would wait for ever.
+TEST(Reader, GivesAnEntryTooLongBeforeItsEnd) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::atomic<bool> given{false};
+    std::atomic<bool> writerClosed{false};
+    std::thread writer([&] {
+        const std::string part(4096, 'x');
+        for (std::size_t written = 0; written <= system::LongestName() + 1;
+             written += part.size()) {
+            if (::write(ends[1], part.data(), part.size()) != static_cast<ssize_t>(part.size())) {
+                break;
+            }
+        }
+        // Held open, as an endless list would be, until the entry was given or long after.
+        for (int i = 0; i < 2000 && !given; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        writerClosed = true;
+        ::close(ends[1]);
+    });
+    const std::string list = "/dev/fd/" + std::to_string(ends[0]);
+    std::string reason;
+    std::optional<PathReader> reader = PathReader::open(list, '\n', reason);
+    ASSERT_TRUE(reader) << reason;
+
+    const std::optional<ListedPath> entry = reader->next();
+    EXPECT_FALSE(writerClosed) << "the entry waited for the list to end";
+    given = true;
+    writer.join();
+    ::close(ends[0]);
+
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(*entry, (ListedPath{StartOfTooLong(), true}));
+    EXPECT_FALSE(reader->next()) << "the rest of the entry is passed over";
+}
+#endif
 
 TEST(Reader, OfAMissingListSaysWhy) {
     testing::TempFolder folder;
