@@ -10,11 +10,12 @@ namespace quaverly::cli {
 static_assert(ExactAnalysis::kFirstReadSize <= clsMP3time::kHeadSize);
 
 void AnalyseFile(const std::string& name, const std::optional<ExactOptions>& exact,
-                 FileAnalysis& slot) {
+                 FileAnalysis& slot, const std::atomic<bool>* stop) {
     slot.analyser.FileName(name);
     slot.exact.reset();
     slot.firstFrame.reset();
     slot.failure.reset();
+    slot.stopped = false;
     InputFile file;
     const bool opened = file.open(name);
     if (opened) {
@@ -23,7 +24,11 @@ void AnalyseFile(const std::string& name, const std::optional<ExactOptions>& exa
     }
     if (exact) {
         thread_local ExactAnalysis analysis; // keeps its buffers for the next file
-        slot.exact = opened ? analysis.analyse(file, *exact) : ExactResult{};
+        slot.exact = opened ? analysis.analyse(file, *exact, stop) : ExactResult{};
+        if (slot.exact->outcome == ExactOutcome::Stopped) {
+            slot.stopped = true;
+            return;
+        }
         if (slot.exact->outcome == ExactOutcome::Measured) {
             slot.firstFrame = ReadFirstFrame(slot.exact->firstFrameHeader, *slot.exact);
         }

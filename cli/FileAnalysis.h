@@ -7,6 +7,7 @@
 #include "WorkFeed.h"
 #include "clsMP3time.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,12 +26,13 @@ struct FileAnalysis {
     std::optional<FirstFrame> firstFrame;
     std::optional<FailureReason> failure; // asks the file system too: done here, in parallel
     std::optional<RepairOutcome> repair;  // with --fix
+    bool stopped = false; // a stop was asked before the file was done: it has no record
 };
 
 // Analyses the named file into `slot` (its item aside), with the exact analysis when `exact`
-// is given. The file is opened once and its start read once for both analyses: on a slow disk
-// or a share each open and each request is a wait.
+// is given, which ends early once `stop` turns true. The file is opened once and its start read
+// once for both analyses: on a slow disk or a share each open and each request is a wait.
 void AnalyseFile(const std::string& name, const std::optional<ExactOptions>& exact,
-                 FileAnalysis& slot);
+                 FileAnalysis& slot, const std::atomic<bool>* stop = nullptr);
 
 } // namespace quaverly::cli

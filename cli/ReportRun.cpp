@@ -7,6 +7,7 @@
 #include "PathList.h"
 #include "ProgressLine.h"
 #include "RecordPrinter.h"
+#include "SystemCalls.h"
 #include "WorkFeed.h"
 #include "clsMP3time.h"
 
@@ -121,6 +122,7 @@ int ExitStatusOf(const Tally& tally, const Options& options) {
 } // namespace
 
 int RunReport(const Options& options, const Separators& separators, const Streams& streams) {
+    system::CatchStopSignals();
     ProgressLine progress(streams.err, streams.errIsTerminal);
     Messages messages(streams.out, streams.err, progress);
     std::string listReason;
@@ -154,6 +156,9 @@ int RunReport(const Options& options, const Separators& separators, const Stream
     FileJobs analyses(feed, exact, options.jobs, repair);
     for (const FileAnalysis* analysis = &analyses.next();
          analysis->item.kind != WorkItem::Kind::End; analysis = &analyses.next()) {
+        if (analysis->stopped) {
+            break;
+        }
         if (analysis->item.kind != WorkItem::Kind::File) {
             if (!Tell(analysis->item, messages, tally)) {
                 break;
@@ -166,15 +171,26 @@ int RunReport(const Options& options, const Separators& separators, const Stream
             progress.clear();
         }
         printer.file(*analysis);
-        if (streams.outIsTerminal) {
+        if (streams.output) {
+            // A check's findings go out as they are found, wherever the output goes.
+            streams.output->recordEnded(options.check || streams.outIsTerminal);
+        } else if (streams.outIsTerminal) {
             streams.out.flush();
         }
         if (!streams.out) {
             return kExitOutputFailed;
         }
         progress.update(tally.files, feed.fileCount());
+        if (system::StopSignal() != 0) {
+            break; // no new file once a stop is asked
+        }
     }
     progress.clear();
+    const int stopSignal = system::StopSignal();
+    if (stopSignal != 0) {
+        messages.say("stopped by signal " + std::to_string(stopSignal) + " after " +
+                     std::to_string(tally.files) + (tally.files == 1 ? " file" : " files"));
+    }
 
     if (options.check) {
         printer.checkSummary(tally.exactTotals, tally.failedFiles + tally.otherFailures,
@@ -184,7 +200,7 @@ int RunReport(const Options& options, const Separators& separators, const Stream
         printer.fixSummary(tally.mended, tally.files, tally.keepProblems,
                            tally.failedFiles + tally.otherFailures + tally.repairsFailed);
     }
-    if (options.totals) {
+    if (options.totals && stopSignal == 0) { // totals over part of the files would pass for all
         printer.totals(tally.totals, tally.exactTotals, *last);
         if (tally.failedFiles > 0) {
             messages.say(std::to_string(tally.failedFiles) + " of " + std::to_string(tally.files) +
@@ -195,7 +211,7 @@ int RunReport(const Options& options, const Separators& separators, const Stream
     if (!streams.out) {
         return kExitOutputFailed;
     }
-    return ExitStatusOf(tally, options);
+    return stopSignal != 0 ? kExitStoppedBySignal + stopSignal : ExitStatusOf(tally, options);
 }
 
 } // namespace quaverly::cli

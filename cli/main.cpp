@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     }
     const quaverly::cli::Streams streams{out, std::cerr,
                                          quaverly::system::StandardOutputIsTerminal(),
-                                         quaverly::system::StandardErrorIsTerminal()};
+                                         quaverly::system::StandardErrorIsTerminal(), &output};
     const int status =
         quaverly::cli::RunReport(parsed.options, quaverly::SystemSeparators(), streams);
     return Finish(out, output, status);

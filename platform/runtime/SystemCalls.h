@@ -2,6 +2,7 @@
 
 #include "FileIdentity.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -58,7 +59,9 @@ void CloseFile(FileHandle handle);
                                                    std::string& reason);
 
 // Reads what the stream has, waiting for at least one byte: how many bytes it read, 0 at its
-// end; nothing on a failure, with the system's words in `reason`. An interrupted read is retried.
+// end, and 0 once a stop was asked (see CatchStopSignals): a list that a writer holds open takes
+// no new name then. Nothing on a failure, with the system's words in `reason`. An interrupted
+// read is retried.
 [[nodiscard]] std::optional<std::size_t> ReadStream(FileHandle handle, std::span<char> buffer,
                                                     std::string& reason);
 
@@ -67,6 +70,14 @@ void CloseStream(FileHandle handle);
 
 // Writes all of `bytes` to standard output; the system's error when it could not.
 [[nodiscard]] std::error_code WriteToStandardOutput(std::string_view bytes);
+
+// From now on, the first SIGINT, SIGTERM or SIGHUP (on Windows: Ctrl+C, Ctrl+Break) asks the
+// program to stop instead of ending it: StopRequested() turns true and StopSignal() tells which
+// signal it was. A second one ends the program as the system would.
+void CatchStopSignals();
+[[nodiscard]] const std::atomic<bool>& StopRequested();
+// The signal that asked to stop; 0 while none did.
+[[nodiscard]] int StopSignal();
 
 // Gives each closed standard stream (input, output, error) a harmless stand-in that cannot be
 // written, so that no file the program opens takes its place and a write to a closed standard

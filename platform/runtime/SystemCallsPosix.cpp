@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,7 +137,18 @@ std::optional<FileHandle> OpenStream(const std::optional<std::string>& name, std
 
 std::optional<std::size_t> ReadStream(FileHandle handle, std::span<char> buffer,
                                       std::string& reason) {
+    // A stop signal interrupts only the thread it reaches: the wait looks at the request now and
+    // then, so that a reader on any thread sees it.
+    constexpr int kLookEveryMilliseconds = 100;
     while (true) {
+        if (StopRequested()) {
+            return 0;
+        }
+        pollfd ready{static_cast<int>(handle), POLLIN, 0};
+        const int polled = ::poll(&ready, 1, kLookEveryMilliseconds);
+        if (polled == 0 || (polled < 0 && errno == EINTR)) {
+            continue;
+        }
         const ssize_t count = ::read(static_cast<int>(handle), buffer.data(), buffer.size());
         if (count >= 0) {
             return static_cast<std::size_t>(count);
@@ -168,6 +181,39 @@ std::error_code WriteToStandardOutput(std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
     return {};
+}
+
+namespace {
+
+std::atomic<bool> gStopRequested{false};
+std::atomic<int> gStopSignal{0};
+
+extern "C" void OnStopSignal(int signal) {
+    int none = 0;
+    gStopSignal.compare_exchange_strong(none, signal);
+    gStopRequested = true;
+}
+
+} // namespace
+
+void CatchStopSignals() {
+    static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+                  "a signal handler may touch only lock-free atomics");
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    action.sa_flags = SA_RESETHAND; // the second signal ends the program; no SA_RESTART
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+const std::atomic<bool>& StopRequested() {
+    return gStopRequested;
+}
+
+int StopSignal() {
+    return gStopSignal;
 }
 
 void OccupyClosedStandardStreams() {

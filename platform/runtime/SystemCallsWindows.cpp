@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <io.h>
 #include <limits>
@@ -218,6 +219,9 @@ std::optional<FileHandle> OpenStream(const std::optional<std::string>& name, std
 
 std::optional<std::size_t> ReadStream(FileHandle handle, std::span<char> buffer,
                                       std::string& reason) {
+    if (StopRequested()) {
+        return 0;
+    }
     DWORD count = 0;
     const DWORD wanted =
         static_cast<DWORD>(std::min<std::size_t>(buffer.size(), std::numeric_limits<DWORD>::max()));
@@ -449,6 +453,35 @@ CallResult FlushFolderOf(const std::string&) {
 
 // A closed standard stream has no handle here, and no file the program opens can take its
 // place: writing to it fails by itself.
+namespace {
+
+std::atomic<bool> gStopRequested{false};
+std::atomic<int> gStopSignal{0};
+
+// The C runtime puts the system's handling back before it calls this: a second signal ends the
+// program.
+extern "C" void OnStopSignal(int signal) {
+    int none = 0;
+    gStopSignal.compare_exchange_strong(none, signal);
+    gStopRequested = true;
+}
+
+} // namespace
+
+void CatchStopSignals() {
+    for (const int signal : {SIGINT, SIGTERM, SIGBREAK}) {
+        std::signal(signal, OnStopSignal);
+    }
+}
+
+const std::atomic<bool>& StopRequested() {
+    return gStopRequested;
+}
+
+int StopSignal() {
+    return gStopSignal;
+}
+
 void OccupyClosedStandardStreams() {}
 
 } // namespace quaverly::system
