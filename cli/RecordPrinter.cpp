@@ -133,12 +133,7 @@ void RecordPrinter::fileCheck(const FileAnalysis& analysis) {
     if (!analysis.exact || analysis.exact->problems.empty()) {
         return;
     }
-    std::string line = ShownName(analysis.item.name) + ":";
-    const std::vector<Problem>& problems = analysis.exact->problems;
-    for (std::size_t i = 0; i < problems.size(); ++i) {
-        line += (i == 0 ? " " : ", ") + std::string(ProblemCodeName(problems[i].code));
-    }
-    out_ << line << '\n';
+    out_ << NamedProblemCodes(ShownName(analysis.item.name), analysis.exact->problems) << '\n';
 }
 
 void RecordPrinter::checkSummary(const ExactTotals& exactTotals, std::size_t unchecked,

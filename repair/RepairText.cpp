@@ -35,20 +35,12 @@ std::string ChangesText(const RepairPlan& plan) {
 
 } // namespace
 
-std::string CodeList(const std::vector<ProblemCode>& codes) {
-    std::string list;
-    for (const ProblemCode code : codes) {
-        list += (list.empty() ? "" : ", ") + std::string(ProblemCodeName(code));
-    }
-    return list;
-}
-
 std::string RepairText(const RepairOutcome& repair) {
     switch (repair.kind) {
     case RepairOutcome::Kind::NothingToMend:
         return "nothing to mend";
     case RepairOutcome::Kind::CannotMend:
-        return "cannot be mended: " + CodeList(repair.plan.left);
+        return "cannot be mended: " + ProblemCodeList(repair.plan.left);
     case RepairOutcome::Kind::Failed:
         return "not mended: " + repair.failure;
     case RepairOutcome::Kind::Mended:
@@ -61,9 +53,9 @@ std::string RepairText(const RepairOutcome& repair) {
         details += "; backup " + ShownName(repair.backupName);
     }
     std::string text = std::string(done ? "mended " : "would mend ") +
-                       CodeList(repair.plan.mended) + " (" + details + ")";
+                       ProblemCodeList(repair.plan.mended) + " (" + details + ")";
     if (!repair.after.empty()) {
-        text += "; left " + CodeList(repair.after);
+        text += "; left " + ProblemCodeList(repair.after);
     }
     return text;
 }
@@ -91,7 +83,7 @@ std::string RepairsText(const std::vector<RepairPlan>& plans) {
         }
         details += (details.empty() ? "" : "; ") + rewritten + " rewritten";
     }
-    return CodeList(mended) + " (" + details + ")";
+    return ProblemCodeList(mended) + " (" + details + ")";
 }
 
 } // namespace quaverly

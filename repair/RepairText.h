@@ -7,9 +7,6 @@
 
 namespace quaverly {
 
-// The codes, separated by commas: "truncated, count-mismatch".
-[[nodiscard]] std::string CodeList(const std::vector<ProblemCode>& codes);
-
 // What a repair did, would do or could not do, in one line without a line end: "mended
 // junk-in-audio (50 bytes removed; backup NAME.bak)", "nothing to mend", "cannot be mended:
 // audio-changed", "not mended: ...". Names in it are shown as ShownName shows them.

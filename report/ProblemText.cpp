@@ -33,10 +33,9 @@ std::string Place(const Problem& problem) {
 }
 
 std::string AudioChangedText(const Problem& problem) {
-    const std::string written = "the LAME tag says the encoder wrote " +
-                                Plural(problem.expected, "byte", "bytes") +
-                                " (its frame and the audio), the file holds " +
-                                Number(problem.found) + ": ";
+    const std::string written =
+        "the LAME tag says the encoder wrote " + Plural(problem.expected, "byte", "bytes") +
+        " (its frame and the audio), the file holds " + Number(problem.found) + ": ";
     if (problem.found < problem.expected) {
         return written + "the audio is shorter, " +
                Plural(problem.expected - problem.found, "byte is", "bytes are") +
@@ -44,8 +43,7 @@ std::string AudioChangedText(const Problem& problem) {
     }
     if (problem.found > problem.expected) {
         return written + "the audio is longer, " +
-               Plural(problem.found - problem.expected, "byte was", "bytes were") +
-               " added";
+               Plural(problem.found - problem.expected, "byte was", "bytes were") + " added";
     }
     return "the audio has the length the LAME tag gives, but its bytes fail the tag's Music "
            "CRC: they were changed after encoding";
@@ -125,6 +123,14 @@ std::string ProblemText(const Problem& problem) {
     return "MPEG audio inside " + what;
 }
 
+std::string ProblemLine(const Problem& problem) {
+    return std::string(ProblemCodeName(problem.code)) + ": " + ProblemText(problem);
+}
+
+std::string NamedProblemCodes(std::string_view shownName, const std::vector<Problem>& problems) {
+    return std::string(shownName) + ": " + ProblemCodeList(problems);
+}
+
 std::string ProblemLines(const std::vector<Problem>& problems, ReadExtent extent) {
     if (problems.empty()) {
         return extent == ReadExtent::Whole
@@ -133,8 +139,7 @@ std::string ProblemLines(const std::vector<Problem>& problems, ReadExtent extent
     }
     std::string lines;
     for (const Problem& problem : problems) {
-        lines += "Problem: " + std::string(ProblemCodeName(problem.code)) + ": " +
-                 ProblemText(problem) + "\n";
+        lines += "Problem: " + ProblemLine(problem) + "\n";
     }
     return lines;
 }

@@ -167,6 +167,10 @@ struct ExactResult {
 // The stable code of a problem: "truncated", "junk-before-audio", ...
 [[nodiscard]] std::string_view ProblemCodeName(ProblemCode code);
 
+// The codes in their order, joined by ", ": "truncated, junk-after-audio".
+[[nodiscard]] std::string ProblemCodeList(const std::vector<ProblemCode>& codes);
+[[nodiscard]] std::string ProblemCodeList(const std::vector<Problem>& problems);
+
 [[nodiscard]] std::string_view ReadExtentName(ReadExtent extent); // "whole" or "ends"
 
 } // namespace quaverly

@@ -25,9 +25,7 @@ QString ExactFileText(const ExactResult& result, const Separators& separators) {
     }
     QStringList lines;
     for (const Problem& problem : result.problems) {
-        const std::string_view code = ProblemCodeName(problem.code);
-        lines << QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size())) +
-                     QStringLiteral(": ") + QString::fromStdString(ProblemText(problem));
+        lines << QString::fromStdString(ProblemLine(problem));
     }
     return text + lines.join(QLatin1Char('\n'));
 }

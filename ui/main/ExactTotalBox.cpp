@@ -1,6 +1,7 @@
 #include "ExactTotalBox.h"
 
 #include "CommandButton.h"
+#include "ProblemText.h"
 #include "RepairQuestion.h"
 #include "RepairRun.h"
 #include "RepairText.h"
@@ -14,12 +15,7 @@ namespace {
 
 // "name: truncated, junk-after-audio"
 QString ProblemRow(const QString& name, const ExactResult& result) {
-    QStringList codes;
-    for (const Problem& problem : result.problems) {
-        const std::string_view code = ProblemCodeName(problem.code);
-        codes << QString::fromUtf8(code.data(), static_cast<qsizetype>(code.size()));
-    }
-    return name + QStringLiteral(": ") + codes.join(QStringLiteral(", "));
+    return QString::fromStdString(NamedProblemCodes(name.toStdString(), result.problems));
 }
 
 QString WithoutLineEnd(const std::string& line) {
