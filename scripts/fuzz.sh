@@ -66,15 +66,18 @@ fuzz_mp3time() {
     -print_final_stats=1 "$corpus" "$seeds"
 }
 
-# Seeds are whole small files, one for each branch of the analysis (tests/fuzz/make_exact_seeds.py).
+# Seeds are whole small files, one for each branch of the analysis and each container ffmpeg
+# writes (tests/fuzz/make_exact_seeds.py). The last four bytes of an input also say past which
+# offset the reads of a second analysis fail, so that every read's failure is fuzzed.
 # Inputs reach 256 KiB, four read windows, so that the window's moves, the growing read of the
 # end and files longer than one window are fuzzed. An input that takes more than a few seconds is
 # a finding: the work must stay linear in the size.
 fuzz_exact() {
-  local seeds="$build_dir/exact-seeds" corpus="$build_dir/exact-corpus" python3
+  local seeds="$build_dir/exact-seeds" corpus="$build_dir/exact-corpus" python3 ffmpeg
   python3=$(scripts/require-tool.sh python3 python3 Python)
+  ffmpeg=$(scripts/require-tool.sh ffmpeg ffmpeg FFmpeg)
   mkdir -p "$corpus"
-  "$python3" tests/fuzz/make_exact_seeds.py "$seeds"
+  "$python3" tests/fuzz/make_exact_seeds.py "$seeds" "$ffmpeg"
   "$build_dir/tests/fuzz/exact_fuzz" -max_total_time="$seconds" -max_len=262144 -timeout=10 \
     -print_final_stats=1 "$corpus" "$seeds"
 }

@@ -58,6 +58,10 @@ std::optional<FrameHeader> ReadFrameHeader(Bytes bytes) {
         frame.bitrateIndex == kBadBitrateIndex || frame.rateIndex == kReservedRateIndex) {
         return std::nullopt;
     }
+    // MPEG-2.5 extends Layer III alone: its Layer I or II is bytes that only look like a header.
+    if (frame.versionBits == kVersion25 && frame.layerBits != kLayerIII) {
+        return std::nullopt;
+    }
     frame.bitRate = BitRateAt(frame, frame.bitrateIndex);
     frame.sampleRate = Frequencies()[FrequencyCell(frame.versionBits, frame.rateIndex)];
     return frame;

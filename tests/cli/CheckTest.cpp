@@ -162,5 +162,43 @@ TEST_F(Check, CannotBeMixedWithAnotherOutput) {
     }
 }
 
+// A read that fails gives no verdict on the audio: the text report says no "Problems: none".
+TEST_F(Check, AFileThatCannotBeReadIsNeverSaidToHaveNoProblems) {
+    const Outcome text =
+        ReportInShell(std::string("LD_PRELOAD=") + QUAVERLY_FAILING_READS_PATH +
+                          R"( QUAVERLY_FAIL_READS_FROM=8192 exec "$0" "$1/clean.mp3")",
+                      gFolder.path());
+    ASSERT_TRUE(text.finished);
+    EXPECT_EQ(text.exitCode, 1);
+    EXPECT_NE(text.out.find("clean.mp3"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("Problems"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("Problem:"), std::string::npos) << text.out;
+}
+
+// Junk before the audio and a cut last frame: one file with two problems.
+TEST(TwoProblems, CountTheFileOnceAndJoinItsCodes) {
+    TempFolder folder;
+    const std::string file = folder / "two.mp3";
+    Stream two;
+    two.bytes(Text("junk before the audio"));
+    two.frames(kL3At128k, 417, 49).frames(kL3At128k, 300).write(file);
+
+    const Outcome totals = Report({"--totals", file});
+    const Outcome json = Report({"--json", "--totals", file});
+    const Outcome csv = Report({"--csv", file});
+    ASSERT_TRUE(totals.finished && json.finished && csv.finished);
+    const std::vector<std::string> lines = Lines(totals.out);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Files with problems: 1 of 1"), lines.end())
+        << totals.out;
+    const QJsonObject record = ParseObject(Lines(json.out).at(0));
+    EXPECT_EQ(
+        record.value(QStringLiteral("exact")).toObject().value(QStringLiteral("filesWithProblems")),
+        QJsonValue(1))
+        << json.out;
+    const std::vector<std::string> rows = Lines(csv.out);
+    ASSERT_EQ(rows.size(), 2U) << csv.out;
+    EXPECT_NE(rows[1].find(",truncated;junk-before-audio,"), std::string::npos) << rows[1];
+}
+
 } // namespace
 } // namespace quaverly::testing

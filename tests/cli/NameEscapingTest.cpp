@@ -41,6 +41,9 @@ const NameCase kNameCases[] = {
     {"LeadingEquals", "=1+1.mp3", "=1+1.mp3"},
     {"NotUtf8", "\xFF\xFE.mp3", "\\xFF\\xFE.mp3"},
     {"NotUtf8Reversed", "\xFE\xFF.mp3", "\\xFE\\xFF.mp3"},
+    // F8 to FF lead no sequence of UTF-8: FB BF BF BF would otherwise read as U+FFFFF.
+    {"LeadBytesF8ToFF", "\xF8\x88\x80\x80\xFB\xBF\xBF\xBF.mp3",
+     "\\xF8\\x88\\x80\\x80\\xFB\\xBF\\xBF\\xBF.mp3"},
     {"Utf8StaysAsItIs", "caf\xC3\xA9.mp3", "caf\xC3\xA9.mp3"},
 };
 

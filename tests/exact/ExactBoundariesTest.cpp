@@ -141,6 +141,10 @@ const Edge kHeaderFields[] = {
     {"ReservedSamplingRateIndexIsNoFrame", Twenty("FF FB 9C 64", 184), NoAudio()},
     {"ReservedVersionIsNoFrame", Twenty("FF EB 90 64", 417), NoAudio()},
     {"ReservedLayerIsNoFrame", Twenty("FF F9 90 64", 417), NoAudio()},
+    // MPEG-2.5 at 11025 Hz defines Layer III alone: its Layer I and II are bytes that look alike.
+    {"Mpeg25LayerIIIIsAFrame", Twenty("FF E3 80 64", 417), Measured(0, 20).at(11025)},
+    {"Mpeg25LayerIIIsNoFrame", Twenty("FF E5 80 64", 835), NoAudio()},
+    {"Mpeg25LayerIIsNoFrame", Twenty("FF E7 80 64", 556), NoAudio()},
 };
 
 // A file that starts with the ID3v2 header given, then a tag body of 896 bytes holding two

@@ -311,6 +311,59 @@ const HealthCase kProblemCases[] = {
          return Vbr40(s);
      },
      {{ProblemCode::TagSizeWrong, 0, 0, 0, 510, 110, "ID3v2"}}},
+    {"StrayMpeg2FrameBeforeMpeg1Audio",
+     [] {
+         Stream s;
+         s.frames("FF F3 80 64", 208); // MPEG-2 at 22050 Hz: confirmed by no frame after it
+         return Cbr50(s);
+     },
+     {{ProblemCode::JunkBeforeAudio, 0, 1, 208}}},
+    {"JunkBeforeASecondLeadingTag",
+     [] {
+         Stream s;
+         s.id3v2(100).bytes(Junk(20)).id3v2(50);
+         return Cbr50(s);
+     },
+     {{ProblemCode::JunkBeforeAudio, 110, 1, 20}}},
+    {"JunkAfterATagInsideTheAudio",
+     [] {
+         Stream s;
+         s.frames(kL3At128k, 417, 20).id3v2(100).bytes(Junk(30));
+         return s.frames(kL3At128k, 417, 30);
+     },
+     {{ProblemCode::JunkInAudio, 20 * 417 + 110, 1, 30},
+      {ProblemCode::TagInAudio, 20 * 417, 1, 110}}},
+    {"OneStrayByteAfterTheLastFrame",
+     [] {
+         Stream s;
+         return Cbr50(s).bytes(Junk(1));
+     },
+     {{ProblemCode::JunkAfterAudio, 50 * 417, 1, 1}}},
+    {"VbrFramesUnderAnInfoFrame",
+     [] {
+         Stream s;
+         s.frame(kL3At128k, 417, {{36, XingTag("Info", 40, 417 + 20860, "24 03 E8")}});
+         return Vbr40(s);
+     },
+     {{ProblemCode::VbrWithoutHeader}}},
+    {"Id3v23ExtendedHeaderBeforeFramesLongerThanTheTag",
+     [] {
+         Stream s;
+         // flags: extended header; its size (6) leaves out its own four bytes
+         s.hex("49 44 33 03 00 40 00 00 00 64").hex("00 00 00 06").zeros(6);
+         s.bytes(Text("TIT2")).hex("00 00 00 8C 00 00").zeros(140);
+         return Cbr50(s);
+     },
+     {{ProblemCode::TagSizeWrong, 0, 0, 0, 110, 170, "ID3v2"}}},
+    {"Id3v24ExtendedHeaderBeforeFramesLongerThanTheTag",
+     [] {
+         Stream s;
+         // flags: extended header; its syncsafe size (6) counts its own four bytes
+         s.hex("49 44 33 04 00 40 00 00 00 64").hex("00 00 00 06 01 00");
+         s.bytes(Text("TIT2")).hex("00 00 01 0C 00 00").zeros(140);
+         return Cbr50(s);
+     },
+     {{ProblemCode::TagSizeWrong, 0, 0, 0, 110, 166, "ID3v2"}}},
     {"OneProtectedFrameFailsItsCrc",
      [] {
          Stream s;
@@ -338,6 +391,14 @@ const HealthCase kProblemCases[] = {
      [] {
          Stream s;
          return s.id3v2(300);
+     },
+     {{ProblemCode::NoAudio}}},
+    {"TagExactlyAsLongAsTheFileHoldingFrames",
+     [] {
+         Stream inside;
+         inside.frames(kL3At128k, 417, 3);
+         Stream s;
+         return s.id3v2(3 * 417, 0, inside.data());
      },
      {{ProblemCode::NoAudio}}},
     {"CutBeforeTheSecondFrame",
@@ -475,6 +536,12 @@ const HealthCase kCleanCases[] = {
          return s.frames(kL3At128k, 417, 3);
      },
      {}},
+    {"LayerIPaddedFramesAtOneRate",
+     [] {
+         Stream s;
+         return s.alternate("FF FF C2 04", 420, "FF FF C0 04", 416, 15);
+     },
+     {}},
     {"ProtectedFramesWithRightCrcs",
      [] {
          Stream s;
@@ -534,6 +601,17 @@ const ContainerCase kContainerCases[] = {
          Stream s;
          s.bytes(WaveStart(0x55, 50 * 417));
          return Cbr50(s).bytes(Text("LIST")).hex("04 00 00 00").bytes(Text("INFO"));
+     },
+     "a RIFF WAVE file"},
+    {"WaveWithAChunkOfOddSizeBeforeTheData",
+     [] {
+         Stream s;
+         const ByteString start = WaveStart(0x55, 50 * 417);
+         const auto data = start.end() - 8; // the data chunk's id and size
+         s.bytes(ByteString(start.begin(), data));
+         s.bytes(Text("LIST")).bytes(testing::LittleEndian32(5)).bytes(Text("INFOx")).zeros(1);
+         s.bytes(ByteString(data, start.end()));
+         return Cbr50(s);
      },
      "a RIFF WAVE file"},
     {"WaveWhoseDataSizeIsZero",

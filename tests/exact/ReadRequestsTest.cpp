@@ -170,5 +170,59 @@ TEST(Requests, OfAWalkReadEachByteAboutOnce) {
     EXPECT_GE(file.reads().bytes, length);
 }
 
+// A walk asks for no byte twice but the frame a read cut at its end, which the next read starts
+// with; the end is read once more for its tags.
+struct WalkCase {
+    const char* name;
+    int frames; // of 417 bytes
+    Asked justOpened;
+    Asked startKept; // counting the one read of the kept start
+};
+
+void PrintTo(const WalkCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const WalkCase kWalkCases[] = {
+    // 2085 bytes: once at the start, once at the end; kept, all of it is in memory.
+    {"SmallerThanTheFirstRead", 5, {2, 2 * 2085}, {1, 2085}},
+    // 41700 bytes: reads of 4096, 8192 and 16384 bytes, each from the frame the one before cut
+    // (at 3753, 11676, 27939), the rest to the end (13761), and the last 4096 bytes again.
+    {"ReadsThatGrowToTheEnd",
+     100,
+     {5, 4096 + 8192 + 16384 + 13761 + 4096},
+     {5, 4096 + 8192 + 16384 + 13761 + 4096}},
+};
+
+class Walk : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(Walk, AsksForEachByteOnceButTheFramesCutAndTheEnd) {
+    const WalkCase& row = GetParam();
+    const TempFolder folder;
+    const std::string path = folder / "walked.mp3";
+    Stream s;
+    s.frames(kL3At128k, 417, row.frames).write(path);
+    for (const bool startKept : {false, true}) {
+        SCOPED_TRACE(startKept ? "start kept" : "just opened");
+        InputFile file;
+        ASSERT_TRUE(file.open(path));
+        if (startKept) {
+            file.keepStart(4096);
+        }
+
+        const ExactResult result = ExactAnalysis().analyse(file);
+
+        ASSERT_EQ(result.outcome, ExactOutcome::Measured);
+        EXPECT_EQ(result.frames, row.frames);
+        EXPECT_EQ(result.source, FrameCountSource::EveryFrame);
+        const Asked& asked = startKept ? row.startKept : row.justOpened;
+        EXPECT_EQ(file.reads().requests, asked.requests);
+        EXPECT_EQ(file.reads().bytes, asked.bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(UntaggedFiles, Walk, ::testing::ValuesIn(kWalkCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace quaverly

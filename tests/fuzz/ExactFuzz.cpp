@@ -1,19 +1,46 @@
 // libFuzzer target: the exact analysis of one whole file, the input being the file. It is put in
 // an in-memory file so that the analysis reads it through the same calls as a file on disk: its
 // untrusted sizes (ID3v2, APE, Lyrics3, Xing/VBRI fields, free-format distances) all come from
-// the input. Any broken invariant traps, so the fuzzer keeps the input; -timeout catches inputs
-// that take long.
+// the input. The file is then read once more with every read past an offset taken from the input
+// failing, as on a bad sector or a share that drops, so that each read's failure is fuzzed too.
+// Any broken invariant traps, so the fuzzer keeps the input; -timeout catches inputs that take
+// long.
 
 #include "ExactAnalysis.h"
 #include "RepairPlan.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
+#include <sys/types.h>
 #include <unistd.h>
 #include <vector>
+
+namespace {
+
+// The first byte no read reaches: a read that starts before it stops short of it, one that
+// starts at it or past it fails. Negative while reads do not fail.
+off_t gFailReadsFrom = -1;
+
+} // namespace
+
+// The positioned reads of the code under test come here (the link wraps them, see
+// CMakeLists.txt) on their way to the system.
+extern "C" ssize_t __real_pread(int descriptor, void* buffer, size_t count, off_t offset);
+extern "C" ssize_t __wrap_pread(int descriptor, void* buffer, size_t count, off_t offset) {
+    if (gFailReadsFrom >= 0 && count > 0) {
+        if (offset >= gFailReadsFrom) {
+            errno = EIO;
+            return -1;
+        }
+        count = std::min(count, static_cast<size_t>(gFailReadsFrom - offset));
+    }
+    return __real_pread(descriptor, buffer, count, offset);
+}
 
 namespace {
 
@@ -141,6 +168,34 @@ void CheckRepair(const ExactResult& r, const std::uint8_t* data, std::size_t siz
     Check(plan.writes() || plan.mended.empty());
 }
 
+// Reads that fail past an offset of the input's last four bytes: the analysis says the file could
+// not be read, with the system's reason and no finding, or it never read that far and says what
+// it said with every read whole. The first read is at the start: failing there, it always shows.
+void CheckFailingReads(quaverly::ExactAnalysis& analysis, const std::string& path,
+                       const std::uint8_t* data, std::size_t size, const ExactResult& result,
+                       const ExactResult& whole) {
+    if (size < 4) {
+        return;
+    }
+    const std::uint32_t last = std::uint32_t{data[size - 4]} | std::uint32_t{data[size - 3]} << 8 |
+                               std::uint32_t{data[size - 2]} << 16 |
+                               std::uint32_t{data[size - 1]} << 24;
+    const bool wholeFile = (last & 1) != 0;
+    gFailReadsFrom = static_cast<off_t>(last % (size + 1));
+    const ExactResult failing = analysis.analyse(path, {.wholeFile = wholeFile});
+    const off_t from = gFailReadsFrom;
+    gFailReadsFrom = -1;
+    if (!failing.readError.empty()) {
+        Check(failing.outcome == ExactOutcome::CannotRead);
+        Check(failing.frames == 0 && failing.problems.empty() && !failing.layout);
+        return;
+    }
+    Check(from > 0);
+    const ExactResult& unfailed = wholeFile ? whole : result;
+    Check(failing.outcome == unfailed.outcome && failing.frames == unfailed.frames &&
+          failing.ticks == unfailed.ticks && failing.problems.size() == unfailed.problems.size());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -163,6 +218,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CheckWholeAndThorough(whole, thorough);
     CheckRepair(thorough, data, size);
+    CheckFailingReads(analysis, path, data, size, result, whole);
     if (result.extent == quaverly::ReadExtent::Whole) {
         Check(result.frames == whole.frames && result.ticks == whole.ticks &&
               result.problems.size() == whole.problems.size());

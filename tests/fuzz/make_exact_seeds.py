@@ -7,9 +7,13 @@ before, inside and after the audio, free format, and bytes that only look like a
 kept short (8 to 64 kbit/s) so that the fuzzer's inputs stay small; a few seeds are larger than
 the analysis's 64 KiB read window, with a frame header, a tag header or a LAME tag across its end,
 or tags at the end larger than the first read of the end, so that the window's moves and the
-growing read of the end are fuzzed too.
+growing read of the end are fuzzed too. The containers (MP4, MOV, M4A, ADTS, FLAC, Ogg, RIFF,
+transport stream) come from ffmpeg, given as the second argument, encoding a short tone; a few
+box layouts ffmpeg never writes are made byte by byte.
 """
+import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 MONO22_8K = "FF F3 10 C4"  # MPEG-2 Layer III, 22050 Hz, 8 kbit/s, single channel: 26 bytes
@@ -109,10 +113,62 @@ def window_seeds(audio, ape_items, v1):
     yield "zeros-past-the-window", frames + bytes(2 * WINDOW)
 
 
+# Name, codec and its options, muxer: a fifth of a second of a tone at 22050 Hz, single channel.
+ENCODES = [
+    ("mp4-mp3", ["-c:a", "libmp3lame", "-b:a", "32k"], "mp4"),
+    ("mp4-mp3-movie-first", ["-c:a", "libmp3lame", "-b:a", "32k", "-movflags", "+faststart"],
+     "mp4"),
+    ("mp4-mp2", ["-c:a", "mp2", "-b:a", "32k"], "mp4"),
+    ("mov-mp3", ["-c:a", "libmp3lame", "-b:a", "32k"], "mov"),
+    ("m4a-aac", ["-c:a", "aac", "-b:a", "32k"], "ipod"),
+    ("adts-aac", ["-c:a", "aac", "-b:a", "32k"], "adts"),
+    ("flac", ["-c:a", "flac"], "flac"),
+    ("ogg-vorbis", ["-c:a", "libvorbis", "-q:a", "0"], "ogg"),
+    ("ogg-opus", ["-c:a", "libopus", "-b:a", "16k"], "ogg"),
+    ("wave-mp3", ["-c:a", "libmp3lame", "-b:a", "32k"], "wav"),
+    ("wave-pcm", ["-c:a", "pcm_u8"], "wav"),
+    ("transport-stream-mp2", ["-c:a", "mp2", "-b:a", "32k"], "mpegts"),
+]
+
+
+def encoded(ffmpeg):
+    with tempfile.TemporaryDirectory() as scratch:
+        for name, codec, muxer in ENCODES:
+            out = Path(scratch) / name
+            subprocess.run([ffmpeg, "-v", "error", "-nostdin", "-f", "lavfi", "-i",
+                            "sine=frequency=440:duration=0.2:sample_rate=22050", "-ac", "1",
+                            *codec, "-map_metadata", "-1", "-bitexact", "-f", muxer, str(out)],
+                           check=True)
+            yield name, out.read_bytes()
+
+
+def box(kind, body):
+    return be32(8 + len(body)) + kind + body
+
+
+def made_containers():
+    audio = frame(MONO32, 288) * 10
+    esds = bytes.fromhex("00 00 00 00 03 19 00 01 00 04 11 6B") + bytes(16)
+    movie = box(b"moov", box(b"trak", box(b"esds", esds)))
+    ftyp = box(b"ftyp", b"isom0000isom")
+    # a 64-bit size after the type; a last box whose size 0 runs to the end
+    large = be32(1) + b"mdat" + (16 + len(audio)).to_bytes(8, "big") + audio
+    yield "mp4-large-box", ftyp + large + movie
+    yield "mp4-box-to-the-end", ftyp + movie + be32(0) + b"mdat" + audio
+    # the descriptor's flags ask for a stream it depends on, a URL and an OCR stream
+    flagged = bytes.fromhex("00 00 00 00 03 80 80 80 20 00 01 E0 00 01 03 55 52 4C 00 02 04 11 6B")
+    yield "mp4-esds-flags", ftyp + box(b"mdat", audio) + box(b"moov", box(b"esds", flagged))
+    rmp3 = b"RMP3" + b"data" + (len(audio)).to_bytes(4, "little") + audio
+    yield "riff-rmp3", b"RIFF" + (len(rmp3)).to_bytes(4, "little") + rmp3
+
+
 def main():
     folder = Path(sys.argv[1])
     folder.mkdir(parents=True, exist_ok=True)
-    for name, data in seeds():
+    every = [*seeds(), *made_containers()]
+    if len(sys.argv) > 2:
+        every += list(encoded(sys.argv[2]))
+    for name, data in every:
         (folder / name).write_bytes(data)
 
 

@@ -44,6 +44,10 @@ INSTANTIATE_TEST_SUITE_P(
         ShownNameCase{"OverlongSlash", "\xC0\xAF", "\\xC0\\xAF"},
         ShownNameCase{"Surrogate", "\xED\xA0\x80", "\\xED\\xA0\\x80"},
         ShownNameCase{"BeyondUnicode", "\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},
+        // F8 to FF lead no sequence: read as one, FB BF BF BF would be U+FFFFF.
+        ShownNameCase{"LeadByteF8", "\xF8\x88\x80\x80", "\\xF8\\x88\\x80\\x80"},
+        ShownNameCase{"LeadByteFB", "\xFB\xBF\xBF\xBF", "\\xFB\\xBF\\xBF\\xBF"},
+        ShownNameCase{"LeadByteFF", "\xFF\xBF\xBF\xBF", "\\xFF\\xBF\\xBF\\xBF"},
         ShownNameCase{"CutSequenceAtEnd", "ab\xE2\x99", "ab\\xE2\\x99"},
         ShownNameCase{"CutSequenceThenAscii", "\xE2\x99x", "\\xE2\\x99x"},
         // The boundaries of each range that is written out, and the characters just outside.

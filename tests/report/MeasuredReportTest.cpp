@@ -16,6 +16,8 @@ using Header = std::array<std::uint8_t, 4>;
 
 // MPEG-1 Layer III at 44100 Hz, 128 kbit/s: 417 bytes a frame, 418 padded.
 constexpr Header kPlain = {0xFF, 0xFB, 0x90, 0x64};
+// MPEG-1 Layer I at 44100 Hz, 288 kbit/s: 312 bytes a frame, 316 padded (a slot is 4 bytes).
+constexpr Header kLayerI = {0xFF, 0xFF, 0x90, 0x04};
 
 ExactResult Measured(std::int64_t frames, std::int64_t frameBytes) {
     ExactResult result;
@@ -36,6 +38,7 @@ struct RateCase {
     const char* name;
     std::int64_t frameBytes; // of 10 frames
     bool constant;
+    Header header = kPlain;
 };
 
 void PrintTo(const RateCase& c, std::ostream* out) {
@@ -45,21 +48,21 @@ void PrintTo(const RateCase& c, std::ostream* out) {
 class BitRateMode : public ::testing::TestWithParam<RateCase> {};
 
 TEST_P(BitRateMode, IsConstantWhenTheBytesFitTheFirstFramesRate) {
-    const std::optional<exact::FrameHeader> header = exact::ReadFrameHeader(kPlain);
+    const std::optional<exact::FrameHeader> header = exact::ReadFrameHeader(GetParam().header);
     ASSERT_TRUE(header);
     EXPECT_EQ(exact::FitsOneBitRate(*header, 10, GetParam().frameBytes), GetParam().constant);
 }
 
-INSTANTIATE_TEST_SUITE_P(Bytes, BitRateMode,
-                         ::testing::Values(RateCase{"NoFramePadded", 4170, true},
-                                           RateCase{"SomePadded", 4175, true},
-                                           RateCase{"EveryFramePadded", 4180, true},
-                                           RateCase{"OneByteMoreThanPadded", 4181, false},
-                                           RateCase{"OneByteLessThanUnpadded", 4169, false},
-                                           RateCase{"HigherRatesBetween", 5000, false}),
-                         [](const ::testing::TestParamInfo<RateCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, BitRateMode,
+    ::testing::Values(RateCase{"NoFramePadded", 4170, true}, RateCase{"SomePadded", 4175, true},
+                      RateCase{"EveryFramePadded", 4180, true},
+                      RateCase{"OneByteMoreThanPadded", 4181, false},
+                      RateCase{"OneByteLessThanUnpadded", 4169, false},
+                      RateCase{"HigherRatesBetween", 5000, false},
+                      RateCase{"LayerIEveryFramePadded", 3160, true, kLayerI},
+                      RateCase{"LayerIOneByteMoreThanPadded", 3161, false, kLayerI}),
+    [](const ::testing::TestParamInfo<RateCase>& info) { return info.param.name; });
 
 TEST(FirstFrame, GivesEveryFieldOfItsHeader) {
     // byte 1: CRC; byte 2: 128 kbit/s, 44100 Hz, padded, private;

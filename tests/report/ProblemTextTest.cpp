@@ -1,5 +1,6 @@
 #include "ProblemText.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -43,6 +44,38 @@ INSTANTIATE_TEST_SUITE_P(
                           "DelayAndPaddingOfALameTag", "LAME", "samples",
                           "the LAME tag's encoder delay and padding make 8190 samples, more than "
                           "the audio's 3456"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A tag whose declared size disagrees with what it takes says which way it is wrong.
+struct TagSizeCase {
+    const char* name;
+    std::int64_t declared;
+    std::int64_t takes;
+    std::string expected;
+};
+
+void PrintTo(const TagSizeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class TagSizeWrongText : public ::testing::TestWithParam<TagSizeCase> {};
+
+TEST_P(TagSizeWrongText, SaysWhichWayTheSizeIsWrong) {
+    Problem problem;
+    problem.code = ProblemCode::TagSizeWrong;
+    problem.what = "ID3v2";
+    problem.expected = GetParam().declared;
+    problem.found = GetParam().takes;
+    EXPECT_EQ(ProblemText(problem), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, TagSizeWrongText,
+    ::testing::Values(
+        TagSizeCase{"DeclaredLessThanItTakes", 110, 160,
+                    "the ID3v2 tag at byte 0 (0x0) declares 110 bytes but takes 160 (too small)"},
+        TagSizeCase{"DeclaredMoreThanItTakes", 510, 110,
+                    "the ID3v2 tag at byte 0 (0x0) declares 510 bytes but takes 110 (too big)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "FileOpens.h"
 #include "Fixtures.h"
 #include "WindowHarness.h"
 
@@ -6,6 +7,8 @@
 #include <QTest>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 
 namespace quaverly::uitest {
 namespace {
@@ -194,6 +197,25 @@ TEST(Run, AltTStartsTheRun) {
     QTRY_COMPARE(w.ui.lblSize->Caption(), SizeLine("11,719"));
     EXPECT_EQ(w.ui.lblTimeTotal->Caption(), TimeLine("0:00:29:08"));
     QTRY_VERIFY(w.ui.cmdAddTimes->isEnabled());
+}
+
+// The read-ahead opens the files after the one the run holds, and the run adopts each of them:
+// every file of the list is opened once in all, none by the run again.
+TEST(Run, OpensEachListedFileOnce) {
+    const TempFolder folder;
+    std::map<std::string, int> expected;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3", "f.mp3"}) {
+        WriteMp3(folder / name, k249Seconds);
+        expected[name] = 1;
+    }
+    const WindowInFolder w(folder.path());
+    FileOpens opens(folder.path());
+    ASSERT_TRUE(opens.watching());
+
+    RunLog log(w.ui);
+    RunTotals(w.ui, log);
+
+    EXPECT_EQ(opens.take(), expected);
 }
 
 } // namespace
