@@ -1,15 +1,14 @@
 #include "FileAnalysis.h"
 
 #include "BlockedFifoWriter.h"
+#include "FileOpens.h"
 #include "Fixtures.h"
 #include "StreamFixtures.h"
 
-#include <array>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 namespace quaverly::cli {
 namespace {
@@ -17,39 +16,6 @@ namespace {
 using quaverly::testing::kL3At128k;
 using quaverly::testing::Stream;
 using quaverly::testing::TempFolder;
-
-// Counts the opens of one file, as the system reports them. It coalesces an event with the one
-// before it when they are alike: reads and closes are watched too, so that opens between them
-// stand apart.
-class OpenCounter {
-public:
-    explicit OpenCounter(const std::string& path)
-        : descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
-        watch_ = ::inotify_add_watch(descriptor_, path.c_str(), IN_OPEN | IN_ACCESS | IN_CLOSE);
-    }
-    OpenCounter(const OpenCounter&) = delete;
-    OpenCounter& operator=(const OpenCounter&) = delete;
-    ~OpenCounter() { ::close(descriptor_); }
-
-    [[nodiscard]] bool watching() const { return watch_ >= 0; }
-    // The opens since the last call.
-    [[nodiscard]] int opens() {
-        int count = 0;
-        std::array<char, 4096> events{};
-        for (ssize_t got; (got = ::read(descriptor_, events.data(), events.size())) > 0;) {
-            for (ssize_t at = 0; at < got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(events.data() + at);
-                count += (event->mask & IN_OPEN) != 0 ? 1 : 0;
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        return count;
-    }
-
-private:
-    int descriptor_;
-    int watch_ = -1;
-};
 
 // Both analyses of a file read it through one open, whether they measure it or fail on it: a
 // second open costs as much as the first on a share.
@@ -62,14 +28,14 @@ TEST(FileAnalysis, OpensTheFileOnceForBothAnalyses) {
     for (const std::string& name : {good, zeros}) {
         for (const bool exact : {false, true}) {
             SCOPED_TRACE(name + (exact ? ", exact" : ", estimate"));
-            OpenCounter counter(name);
-            ASSERT_TRUE(counter.watching());
+            testing::FileOpens opens(name);
+            ASSERT_TRUE(opens.watching());
             FileAnalysis slot;
 
             AnalyseFile(name, exact ? std::optional(ExactOptions{}) : std::nullopt, slot);
 
             EXPECT_EQ(slot.verdict, name == good);
-            EXPECT_EQ(counter.opens(), 1);
+            EXPECT_EQ(opens.take().opens, (std::map<std::string, int>{{"", 1}}));
         }
     }
 }

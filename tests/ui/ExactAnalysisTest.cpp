@@ -1,6 +1,7 @@
 #include "ExactBoxes.h"
 #include "ExactRuns.h"
 #include "ExactTotalBox.h"
+#include "FileOpens.h"
 #include "Fixtures.h"
 #include "LinesBox.h"
 #include "LocaleSeparators.h"
@@ -20,8 +21,6 @@
 #include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
-#include <sys/inotify.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -500,24 +499,6 @@ TEST(ExactRuns, HandTheResultsOverInListOrder) {
     }
 }
 
-// The most files of the folder that were open at once, from the opens and closes the system
-// reported for it.
-int MostOpenAtOnce(int events) {
-    int open = 0;
-    int most = 0;
-    std::array<char, 1 << 16> buffer{};
-    for (ssize_t got; (got = ::read(events, buffer.data(), buffer.size())) > 0;) {
-        for (ssize_t at = 0; at < got;) {
-            const auto* event = reinterpret_cast<const inotify_event*>(buffer.data() + at);
-            open += (event->mask & IN_OPEN) != 0 ? 1 : 0;
-            open -= (event->mask & IN_CLOSE) != 0 ? 1 : 0;
-            most = std::max(most, open);
-            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-        }
-    }
-    return most;
-}
-
 // The files are read several at once, so that a slow disk or a share has requests in flight.
 TEST(ExactRuns, ReadSeveralFilesAtOnce) {
     const TempFolder folder;
@@ -526,8 +507,8 @@ TEST(ExactRuns, ReadSeveralFilesAtOnce) {
         paths.push_back(folder / ("song" + std::to_string(i) + ".mp3"));
         Stream().frames(testing::kL3At128k, 417, 2000).write(paths.back());
     }
-    const int events = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    ASSERT_GE(::inotify_add_watch(events, folder.path().c_str(), IN_OPEN | IN_CLOSE), 0);
+    testing::FileOpens opens(folder.path());
+    ASSERT_TRUE(opens.watching());
     const std::atomic<bool> stop{false};
     std::size_t analysed = 0;
 
@@ -536,8 +517,7 @@ TEST(ExactRuns, ReadSeveralFilesAtOnce) {
     });
 
     EXPECT_EQ(analysed, paths.size());
-    EXPECT_GT(MostOpenAtOnce(events), 1);
-    ::close(events);
+    EXPECT_GT(opens.take().mostOpenAtOnce, 1);
 }
 
 } // namespace

@@ -209,13 +209,13 @@ TEST(Run, OpensEachListedFileOnce) {
         expected[name] = 1;
     }
     const WindowInFolder w(folder.path());
-    FileOpens opens(folder.path());
+    testing::FileOpens opens(folder.path());
     ASSERT_TRUE(opens.watching());
 
     RunLog log(w.ui);
     RunTotals(w.ui, log);
 
-    EXPECT_EQ(opens.take(), expected);
+    EXPECT_EQ(opens.take().opens, expected);
 }
 
 } // namespace
