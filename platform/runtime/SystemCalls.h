@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 // The few calls that differ between operating systems, each written once per system in
 // SystemCallsPosix.cpp or SystemCallsWindows.cpp; the build compiles the one for its system.
@@ -137,5 +138,21 @@ using CallResult = std::optional<CallFailure>;
 // Waits until the folder that holds the name has its changed entries on the disk, so that a
 // rename survives a power cut: a POSIX system keeps them apart from the files' contents.
 [[nodiscard]] CallResult FlushFolderOf(const std::string& name);
+
+// The arguments after the program's name, in this program's bytes: argv itself on POSIX; on
+// Windows the command line the process was given in UTF-16 (argv holds only what the code page
+// can), split as the C runtime splits it, in UTF-8.
+[[nodiscard]] std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// What the user's locale writes, in UTF-8, as the environment names it on POSIX (LC_ALL, then
+// LC_NUMERIC or LC_TIME, then LANG) and as the user's settings say on Windows: the thousands
+// separator, the decimal point, and what stands between the hours and the minutes of its time
+// format. Each is empty where the locale has none or cannot be loaded.
+struct LocaleMarks {
+    std::string thousands;
+    std::string decimal;
+    std::string time;
+};
+[[nodiscard]] LocaleMarks UserLocaleMarks();
 
 } // namespace quaverly::system

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <io.h>
 #include <limits>
+#include <shellapi.h>
 #include <windows.h>
 
 namespace quaverly::system {
@@ -462,5 +463,62 @@ CallResult FlushFolderOf(const std::string&) {
 // A closed standard stream has no handle here, and no file the program opens can take its
 // place: writing to it fails by itself.
 void OccupyClosedStandardStreams() {}
+
+std::vector<std::string> CommandLineArguments(int, char**) {
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; wide != nullptr && i < count; ++i) {
+        // A lone surrogate cannot be a name of ours: it is carried as U+FFFD.
+        const int size =
+            ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(static_cast<std::size_t>(std::max(size, 1)), '\0');
+        ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
+        argument.resize(argument.size() - 1);
+        arguments.push_back(std::move(argument));
+    }
+    ::LocalFree(wide);
+    return arguments;
+}
+
+namespace {
+
+std::string LocaleText(LCTYPE item) {
+    std::array<wchar_t, 80> text{};
+    const int size = ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, item, text.data(),
+                                       static_cast<int>(text.size()));
+    if (size <= 1) {
+        return {};
+    }
+    return Utf8FromWide(std::wstring(text.data(), static_cast<std::size_t>(size - 1)))
+        .value_or(std::string());
+}
+
+// What stands between the hours (h or H) and the minutes (m) of a Windows time format, its
+// quotes taken out: "HH:mm" gives ":", "H.mm" gives ".".
+std::string TimeSeparatorOf(const std::string& format) {
+    std::size_t hours = format.find_first_of("hH");
+    if (hours == std::string::npos) {
+        return {};
+    }
+    const std::size_t start = format.find_first_not_of("hH", hours);
+    const std::size_t end = format.find('m', start);
+    if (start == std::string::npos || end == std::string::npos) {
+        return {};
+    }
+    std::string separator = format.substr(start, end - start);
+    std::erase(separator, '\'');
+    return separator;
+}
+
+} // namespace
+
+LocaleMarks UserLocaleMarks() {
+    LocaleMarks marks;
+    marks.thousands = LocaleText(LOCALE_STHOUSAND);
+    marks.decimal = LocaleText(LOCALE_SDECIMAL);
+    marks.time = TimeSeparatorOf(LocaleText(LOCALE_SSHORTTIME));
+    return marks;
+}
 
 } // namespace quaverly::system
