@@ -29,6 +29,7 @@ int Finish(std::ostream& out, const quaverly::cli::StandardOutput& output, int s
 
 int main(int argc, char** argv) {
     quaverly::system::OccupyClosedStandardStreams();
+    quaverly::system::ShowUtf8OnConsoles();
     // The system's words in the messages (a file that cannot be opened) follow the user's
     // locale, as they always have; the numbers the program writes do not depend on it.
     std::setlocale(LC_ALL, "");

@@ -49,6 +49,10 @@ void CloseFile(FileHandle handle);
 // The longest name, in this program's bytes, that the system can open.
 [[nodiscard]] std::size_t LongestName();
 
+// Whether a name may end in a carriage return: on Windows none does, and a line of a list that
+// ends in one ends in CRLF.
+[[nodiscard]] bool NamesMayEndInCarriageReturn();
+
 // Why the named file cannot be opened for reading, in the system's words; nothing when it can
 // (it is closed again at once). Opens as OpenRegularFileForReading does, so it never waits.
 [[nodiscard]] std::optional<std::string> OpenRefusal(const std::string& name);
@@ -69,6 +73,11 @@ void CloseStream(FileHandle handle);
 
 // Writes all of `bytes` to standard output; the system's error when it could not.
 [[nodiscard]] std::error_code WriteToStandardOutput(std::string_view bytes);
+
+// Lets a console show the UTF-8 that the program writes to standard output and to std::cerr: on
+// Windows a console is written in UTF-16, a pipe or a file still gets the bytes; a POSIX terminal
+// takes the bytes as they are.
+void ShowUtf8OnConsoles();
 
 // Gives each closed standard stream (input, output, error) a harmless stand-in that cannot be
 // written, so that no file the program opens takes its place and a write to a closed standard

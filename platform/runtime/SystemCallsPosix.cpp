@@ -172,6 +172,8 @@ std::error_code WriteToStandardOutput(std::string_view bytes) {
     return {};
 }
 
+void ShowUtf8OnConsoles() {}
+
 void OccupyClosedStandardStreams() {
     for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
         if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {
@@ -329,6 +331,10 @@ CallResult FlushFolderOf(const std::string& name) {
         return FailureOf(error);
     }
     return std::nullopt;
+}
+
+bool NamesMayEndInCarriageReturn() {
+    return true;
 }
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {

@@ -4,9 +4,12 @@
 #include <array>
 #include <cstdio>
 #include <io.h>
+#include <iostream>
 #include <limits>
-#include <shellapi.h>
+#include <streambuf>
 #include <windows.h>
+// After windows.h, whose declarations it needs.
+#include <shellapi.h>
 
 namespace quaverly::system {
 namespace {
@@ -251,10 +254,82 @@ void CloseStream(FileHandle handle) {
     }
 }
 
+namespace {
+
+bool IsConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return ::GetConsoleMode(handle, &mode) != 0;
+}
+
+// How many of the bytes make whole UTF-8 characters: the rest waits for the next write.
+std::size_t WholeCharacters(std::string_view bytes) {
+    const std::size_t size = bytes.size();
+    for (std::size_t back = 1; back <= std::min<std::size_t>(size, 4); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[size - back]);
+        if ((byte & 0xC0) == 0x80) {
+            continue; // a continuation byte: its lead is further back
+        }
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? size - back : size;
+    }
+    return size;
+}
+
+// A console shows the bytes written to it in its own code page, whatever they are: the UTF-8 the
+// program writes goes to it as UTF-16. `pending` keeps a character cut between two writes.
+std::error_code WriteToConsole(HANDLE handle, std::string_view bytes, std::string& pending) {
+    pending.append(bytes);
+    const std::size_t whole = WholeCharacters(pending);
+    const int size = static_cast<int>(
+        std::min<std::size_t>(whole, static_cast<std::size_t>(std::numeric_limits<int>::max())));
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    // A byte that is not UTF-8 shows as U+FFFD.
+    const int wideSize =
+        size == 0 ? 0 : ::MultiByteToWideChar(CP_UTF8, 0, pending.data(), size, wide.data(), size);
+    pending.erase(0, static_cast<std::size_t>(size));
+    for (int done = 0; done < wideSize;) {
+        DWORD written = 0;
+        if (!::WriteConsoleW(handle, wide.data() + done, static_cast<DWORD>(wideSize - done),
+                             &written, nullptr)) {
+            return SystemError();
+        }
+        if (written == 0) {
+            return std::make_error_code(std::errc::io_error);
+        }
+        done += static_cast<int>(written);
+    }
+    return {};
+}
+
+// Standard error, when it is a console: what std::cerr writes goes to it as UTF-16.
+class ConsoleErrorBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type character) override {
+        if (traits_type::eq_int_type(character, traits_type::eof())) {
+            return traits_type::not_eof(character);
+        }
+        const char c = traits_type::to_char_type(character);
+        return xsputn(&c, 1) == 1 ? character : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        const std::string_view bytes(text, static_cast<std::size_t>(count));
+        return WriteToConsole(::GetStdHandle(STD_ERROR_HANDLE), bytes, pending_) ? 0 : count;
+    }
+
+private:
+    std::string pending_;
+};
+
+} // namespace
+
 std::error_code WriteToStandardOutput(std::string_view bytes) {
     const HANDLE handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
         return std::make_error_code(std::errc::bad_file_descriptor);
+    }
+    if (IsConsole(handle)) {
+        static std::string pending;
+        return WriteToConsole(handle, bytes, pending);
     }
     while (!bytes.empty()) {
         const DWORD wanted = static_cast<DWORD>(
@@ -269,6 +344,14 @@ std::error_code WriteToStandardOutput(std::string_view bytes) {
         bytes.remove_prefix(written);
     }
     return {};
+}
+
+void ShowUtf8OnConsoles() {
+    const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+    if (error != INVALID_HANDLE_VALUE && error != nullptr && IsConsole(error)) {
+        static ConsoleErrorBuffer buffer;
+        std::cerr.rdbuf(&buffer);
+    }
 }
 
 std::optional<FileIdentity> IdentityOfFile(const std::string& name, std::string& reason) {
@@ -463,6 +546,10 @@ CallResult FlushFolderOf(const std::string&) {
 // A closed standard stream has no handle here, and no file the program opens can take its
 // place: writing to it fails by itself.
 void OccupyClosedStandardStreams() {}
+
+bool NamesMayEndInCarriageReturn() {
+    return false;
+}
 
 std::vector<std::string> CommandLineArguments(int, char**) {
     int count = 0;
