@@ -441,16 +441,14 @@ std::string TimeSeparatorOf(std::string_view format, std::string_view twelveHour
     return {};
 }
 
-} // namespace
-
 // The languages whose marks in glibc's data differ from those of Qt's (CLDR's), which the window
 // shows: the batch command writes what the window shows. Empty: the system's mark stands.
-struct WindowsMarks {
+struct MarksOfTheWindow {
     std::string_view language;
     std::string_view thousands;
     std::string_view time;
 };
-constexpr WindowsMarks kWindowsMarks[] = {
+constexpr MarksOfTheWindow kMarksOfTheWindow[] = {
     {"fi", "\u00A0", ""},  // Finnish: a no-break space, not glibc's narrow one
     {"nb", "\u00A0", ":"}, // Norwegian Bokmål: glibc's time is "kl. %H.%M"
     {"pl", "\u00A0", ""},  // Polish
@@ -461,14 +459,16 @@ constexpr WindowsMarks kWindowsMarks[] = {
     {"zh", "", ":"},       // Chinese: glibc's time is "%H时%M分%S秒"
 };
 
-const WindowsMarks* WindowsMarksOf(const std::string& language) {
-    for (const WindowsMarks& marks : kWindowsMarks) {
+const MarksOfTheWindow* MarksOfTheWindowFor(const std::string& language) {
+    for (const MarksOfTheWindow& marks : kMarksOfTheWindow) {
         if (marks.language == language) {
             return &marks;
         }
     }
     return nullptr;
 }
+
+} // namespace
 
 LocaleMarks UserLocaleMarks() {
     const EnvironmentLocale numeric(LC_NUMERIC_MASK, "LC_NUMERIC");
@@ -477,11 +477,11 @@ LocaleMarks UserLocaleMarks() {
     marks.thousands = numeric.item(THOUSEP);
     marks.decimal = numeric.item(RADIXCHAR);
     marks.time = TimeSeparatorOf(time.item(T_FMT), time.item(T_FMT_AMPM));
-    const WindowsMarks* numericOwn = WindowsMarksOf(numeric.language());
+    const MarksOfTheWindow* numericOwn = MarksOfTheWindowFor(numeric.language());
     if (numericOwn != nullptr && !numericOwn->thousands.empty() && !marks.thousands.empty()) {
         marks.thousands = numericOwn->thousands;
     }
-    const WindowsMarks* timeOwn = WindowsMarksOf(time.language());
+    const MarksOfTheWindow* timeOwn = MarksOfTheWindowFor(time.language());
     if (timeOwn != nullptr && !timeOwn->time.empty() && !marks.time.empty()) {
         marks.time = timeOwn->time;
     }
