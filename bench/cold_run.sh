@@ -14,7 +14,8 @@
 # Usage: bench/cold_run.sh [PARENT]   (the corpus goes into a fresh folder under PARENT, default
 #                                       $TMPDIR; it must be on a disk, not in memory)
 # QUAVERLY_BENCH_RUNS sets how many rounds of timed runs there are (default 5); the best of each
-# measurement counts.
+# measurement counts. QUAVERLY_BENCH_REPORT names another quaverly-report to time in place of the
+# one built here (another version's).
 # Dropping the cache takes root on Linux; elsewhere the script says so and measures nothing.
 set -euo pipefail
 
@@ -59,7 +60,7 @@ echo "Load average before: $(load_average) on $(cores) cores"
 warn_if_busy
 
 floor="$build/bench/quaverly-cold-floor"
-report="$build/cli/quaverly-report"
+report="$(report_program)"
 # A virtual or shared disk changes speed from one minute to the next: each round times every
 # measurement once, one after the other, so that a slow spell weighs on all of them alike.
 for ((round = 1; round <= runs; round++)); do

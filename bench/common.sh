@@ -13,6 +13,12 @@ build_targets() {
     cmake --build "$build" -j2 --target "$@" >/dev/null
 }
 
+# The quaverly-report timed: the one built here, or the one QUAVERLY_BENCH_REPORT names (another
+# version's build, to compare the two on the same machine).
+report_program() {
+    echo "${QUAVERLY_BENCH_REPORT:-$build/cli/quaverly-report}"
+}
+
 # Sets `work` to a fresh folder named after $2 under $1, removed however the script ends.
 make_work_folder() {
     work="$(mktemp -d "$1/$2.XXXXXX")"

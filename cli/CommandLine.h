@@ -9,20 +9,25 @@
 
 namespace quaverly::cli {
 
+// What a run prints: a record for each file, only the totals, only the files that have problems
+// (--check), or what was mended (--fix). A check and a repair print text only.
+enum class OutputKind { Records, Totals, Check, Fix };
 enum class OutputFormat { Text, Json, Csv };
+
+struct OutputMode {
+    OutputKind kind = OutputKind::Records;
+    OutputFormat format = OutputFormat::Text;
+};
 
 // Files analysed at once when --jobs does not say.
 constexpr std::size_t kDefaultJobs = kFilesInFlight;
 constexpr std::size_t kMostJobs = 64;
 
 struct Options {
-    OutputFormat format = OutputFormat::Text;
-    bool totals = false;
+    OutputMode output;
     bool recursive = false;
     bool exact = true;                    // the standards-exact analysis; off with --estimate
-    bool check = false;                   // only the files with problems, and their codes
     bool thorough = false;                // also decode every Layer III granule's code words
-    bool fix = false;                     // mend what a lossless repair can mend
     bool dryRun = false;                  // with fix: say what it would do, write nothing
     bool backup = true;                   // with fix: keep the original as NAME.bak
     std::optional<std::string> filesFrom; // a file of paths, "-" for standard input
@@ -40,8 +45,9 @@ struct ParseResult {
     Options options;
 };
 
-// Reads the command line, every argument as the bytes it is. Needs a QCoreApplication for the
-// program's name and version.
-[[nodiscard]] ParseResult ParseCommandLine(int argc, char** argv);
+// Reads the arguments after the program's name, every one as the bytes it is. `program` and
+// `version` are what --help and --version name.
+[[nodiscard]] ParseResult ParseCommandLine(const std::vector<std::string>& arguments,
+                                           const std::string& program, const std::string& version);
 
 } // namespace quaverly::cli

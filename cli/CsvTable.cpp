@@ -2,9 +2,6 @@
 
 #include "JsonRecord.h"
 
-#include <QJsonArray>
-#include <QJsonValue>
-#include <QVariant>
 #include <array>
 #include <charconv>
 #include <span>
@@ -19,32 +16,27 @@ void AddColumns(CsvColumns& columns, std::string_view prefix,
     }
 }
 
-QJsonValue Lookup(const QJsonObject& record, std::string_view column) {
-    QJsonObject object = record;
+// The value under a column's key, nothing when the record lacks it.
+const JsonValue* Lookup(const JsonObject& record, std::string_view column) {
+    const JsonObject* object = &record;
     while (true) {
         const std::size_t dot = column.find('.');
-        const std::string_view key = column.substr(0, dot);
-        const QJsonValue value =
-            object.value(QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())));
-        if (dot == std::string_view::npos) {
+        const JsonValue* value = object->find(column.substr(0, dot));
+        if (dot == std::string_view::npos || value == nullptr) {
             return value;
         }
-        if (!value.isObject()) {
-            return QJsonValue(QJsonValue::Undefined);
+        object = value->as<JsonObject>();
+        if (object == nullptr) {
+            return nullptr;
         }
-        object = value.toObject();
         column.remove_prefix(dot + 1);
     }
 }
 
 // The shortest text that reads back as the same double, whatever the locale.
-std::string NumberText(const QJsonValue& value) {
-    const QVariant variant = value.toVariant();
-    if (variant.typeId() == QMetaType::LongLong) {
-        return std::to_string(variant.toLongLong());
-    }
+std::string NumberText(double value) {
     std::array<char, 64> text{};
-    const auto written = std::to_chars(text.data(), text.data() + text.size(), value.toDouble());
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), value);
     return {text.data(), written.ptr};
 }
 
@@ -60,39 +52,42 @@ std::string InertText(std::string text) {
 }
 
 // A name whose cell is made inert gives its bytes too, as a name shown escaped does.
-QJsonObject WithNameBytes(const QJsonObject& record) {
-    const std::string name = record.value(QStringLiteral("FileName")).toString().toStdString();
-    if (!StartsLikeFormula(name) || record.contains(QStringLiteral("FileNameBytes"))) {
+JsonObject WithNameBytes(const JsonObject& record) {
+    const std::string* name = nullptr;
+    if (const JsonValue* value = record.find("FileName")) {
+        name = value->as<std::string>();
+    }
+    if (name == nullptr || !StartsLikeFormula(*name) || record.find("FileNameBytes") != nullptr) {
         return record;
     }
-    QJsonObject withBytes = record;
-    InsertNameBytes(withBytes, name);
+    JsonObject withBytes = record;
+    InsertNameBytes(withBytes, *name);
     return withBytes;
 }
 
 // A list of problems, as their codes joined by ";".
-std::string Codes(const QJsonArray& problems) {
+std::string Codes(const JsonArray& problems) {
     std::string codes;
-    for (const QJsonValue& problem : problems) {
-        codes += (codes.empty() ? "" : ";") +
-                 problem.toObject().value(QStringLiteral("code")).toString().toStdString();
+    for (const JsonValue& problem : problems) {
+        const JsonObject* fields = problem.as<JsonObject>();
+        const JsonValue* code = fields ? fields->find("code") : nullptr;
+        const std::string* text = code ? code->as<std::string>() : nullptr;
+        codes += (codes.empty() ? "" : ";") + (text ? *text : std::string());
     }
     return codes;
 }
 
-std::string FieldText(const QJsonValue& value) {
-    switch (value.type()) {
-    case QJsonValue::Bool:
-        return value.toBool() ? "true" : "false";
-    case QJsonValue::Double:
-        return NumberText(value);
-    case QJsonValue::String:
-        return CsvField(InertText(value.toString().toStdString()));
-    case QJsonValue::Array:
-        return CsvField(Codes(value.toArray()));
-    default:
-        return {};
-    }
+std::string FieldText(const JsonValue* value) {
+    struct Field {
+        std::string operator()(std::monostate) const { return {}; }
+        std::string operator()(bool b) const { return b ? "true" : "false"; }
+        std::string operator()(std::int64_t n) const { return std::to_string(n); }
+        std::string operator()(double d) const { return NumberText(d); }
+        std::string operator()(const std::string& s) const { return CsvField(InertText(s)); }
+        std::string operator()(const JsonArray& a) const { return CsvField(Codes(a)); }
+        std::string operator()(const JsonObject&) const { return {}; }
+    };
+    return value ? std::visit(Field{}, value->value()) : std::string();
 }
 
 } // namespace
@@ -127,8 +122,8 @@ std::string CsvHeader(const CsvColumns& columns) {
     return row + "\n";
 }
 
-std::string CsvRow(const QJsonObject& fileRecord, const CsvColumns& columns) {
-    const QJsonObject record = WithNameBytes(fileRecord);
+std::string CsvRow(const JsonObject& fileRecord, const CsvColumns& columns) {
+    const JsonObject record = WithNameBytes(fileRecord);
     std::string row;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i > 0) {

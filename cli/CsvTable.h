@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QJsonObject>
+#include "JsonValue.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,7 @@ using CsvColumns = std::vector<std::string>;
 // (it starts with =, +, -, @, a tab or a carriage return) gets a leading ', and a name made so
 // gives its bytes under FileNameBytes.
 [[nodiscard]] std::string CsvHeader(const CsvColumns& columns);
-[[nodiscard]] std::string CsvRow(const QJsonObject& record, const CsvColumns& columns);
+[[nodiscard]] std::string CsvRow(const JsonObject& record, const CsvColumns& columns);
 
 // A field quoted when it holds a comma, a quote or a line end, its quotes doubled.
 [[nodiscard]] std::string CsvField(std::string_view text);

@@ -4,19 +4,31 @@
 #include "SafeReplace.h"
 #include "SystemCalls.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace quaverly::cli {
 namespace {
 
-// The items are known one by one as the feed gives them: the jobs run until it ends.
-constexpr std::size_t kUnknownCount = std::numeric_limits<std::size_t>::max();
+// The items and their End, when the feed knows them all; else they are known one by one as the
+// feed gives them, and the jobs run until it ends.
+std::size_t JobCount(const WorkFeed& feed) {
+    const std::optional<std::size_t> items = feed.itemCount();
+    return items ? *items + 1 : std::numeric_limits<std::size_t>::max();
+}
+
+// A thread for each file at most: the other items take no time.
+std::size_t ThreadCount(const WorkFeed& feed, std::size_t jobs) {
+    const std::optional<std::size_t> files = feed.fileCount();
+    return files ? std::clamp<std::size_t>(*files, 1, std::max<std::size_t>(jobs, 1)) : jobs;
+}
 
 } // namespace
 
 FileJobs::FileJobs(WorkFeed& feed, const std::optional<ExactOptions>& exact, std::size_t jobs,
                    const std::optional<RepairOptions>& repair)
-    : jobs_(kUnknownCount, jobs, jobs * kWaitingResultsPerThread,
+    : jobs_(JobCount(feed), ThreadCount(feed, jobs),
+            ThreadCount(feed, jobs) * kWaitingResultsPerThread,
             [&feed, exact, repair](std::size_t index, FileAnalysis& slot) {
                 slot.item = feed.take(index);
                 slot.repair.reset();

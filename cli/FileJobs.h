@@ -9,9 +9,10 @@
 
 namespace quaverly::cli {
 
-// The items' analyses, run on `jobs` threads ahead of the report and handed back in order, so
-// that a slow disk or a network share has several files in flight. The items ahead wait in a
-// window of slots: memory stays bounded whatever the number of files.
+// The items' analyses, run on up to `jobs` threads ahead of the report and handed back in order,
+// so that a slow disk or a network share has several files in flight. No more threads start than
+// there are files, when the feed knows how many: one file is analysed on the caller's thread. The
+// items ahead wait in a window of slots: memory stays bounded whatever the number of files.
 class FileJobs {
 public:
     // `feed` must outlive this object.
@@ -21,6 +22,9 @@ public:
 
     // The next item's analysis, valid until the next call; End once the feed has ended.
     [[nodiscard]] const FileAnalysis& next() { return jobs_.next(); }
+
+    // The threads started besides the caller's.
+    [[nodiscard]] std::size_t threads() const { return jobs_.threads(); }
 
 private:
     OrderedJobs<FileAnalysis> jobs_;

@@ -4,20 +4,8 @@
 #include "ProblemText.h"
 #include "ShownName.h"
 
-#include <QByteArray>
-#include <QJsonArray>
-#include <QString>
-
 namespace quaverly::cli {
 namespace {
-
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 const char* OutcomeKey(ExactOutcome outcome) {
     switch (outcome) {
@@ -35,166 +23,167 @@ const char* OutcomeKey(ExactOutcome outcome) {
 
 // The shown name, safe to print anywhere, and the bytes themselves for a script to decode when
 // the shown name differs from them.
-void InsertName(QJsonObject& record, const std::string& name) {
+void InsertName(JsonObject& record, const std::string& name) {
     const std::string shown = ShownName(name);
-    record.insert(QStringLiteral("FileName"), Text(std::string_view(shown)));
+    record.insert("FileName", shown);
     if (shown != name) {
         InsertNameBytes(record, name);
     }
 }
 
-void InsertFirstFrame(QJsonObject& record, const FirstFrame& first) {
-    record.insert(QStringLiteral("bitRate"), static_cast<qint64>(first.bitRate));
-    record.insert(QStringLiteral("channelMode"), first.channelModeBits);
-    record.insert(QStringLiteral("channelModeText"),
-                  Text(header::ChannelModeName(first.channelModeBits)));
-    record.insert(QStringLiteral("modeExtension"), first.modeExtensionBits);
-    record.insert(QStringLiteral("padding"), first.padded);
-    record.insert(QStringLiteral("privateBit"), first.privateBit);
-    record.insert(QStringLiteral("crcProtected"), first.crcProtected);
-    record.insert(QStringLiteral("copyright"), first.copyright);
-    record.insert(QStringLiteral("original"), first.original);
-    record.insert(QStringLiteral("emphasis"), first.emphasisBits);
-    record.insert(QStringLiteral("emphasisText"), Text(header::EmphasisName(first.emphasisBits)));
+void InsertFirstFrame(JsonObject& record, const FirstFrame& first) {
+    record.insert("bitRate", static_cast<std::int64_t>(first.bitRate));
+    record.insert("channelMode", first.channelModeBits);
+    record.insert("channelModeText", header::ChannelModeName(first.channelModeBits));
+    record.insert("modeExtension", first.modeExtensionBits);
+    record.insert("padding", first.padded);
+    record.insert("privateBit", first.privateBit);
+    record.insert("crcProtected", first.crcProtected);
+    record.insert("copyright", first.copyright);
+    record.insert("original", first.original);
+    record.insert("emphasis", first.emphasisBits);
+    record.insert("emphasisText", header::EmphasisName(first.emphasisBits));
 }
 
 } // namespace
 
-void InsertNameBytes(QJsonObject& record, std::string_view name) {
-    const QByteArray bytes(name.data(), static_cast<qsizetype>(name.size()));
-    record.insert(QStringLiteral("FileNameBytes"), QString::fromLatin1(bytes.toHex()));
+void InsertNameBytes(JsonObject& record, std::string_view name) {
+    constexpr std::string_view kHexDigits = "0123456789abcdef";
+    std::string hex;
+    hex.reserve(name.size() * 2);
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex += kHexDigits[byte >> 4];
+        hex += kHexDigits[byte & 0xF];
+    }
+    record.insert("FileNameBytes", std::move(hex));
 }
 
-QJsonObject FileRecord(const clsMP3time& analyser, bool verdict, std::int64_t fileBytes) {
-    QJsonObject record{
-        {QStringLiteral("refresh"), verdict},
-        {QStringLiteral("BitRate"), analyser.BitRate()},
-        {QStringLiteral("CRCProtected"), analyser.CRCProtected()},
-        {QStringLiteral("Frames"), analyser.Frames()},
-        {QStringLiteral("FrameSize"), analyser.FrameSize()},
-        {QStringLiteral("seconds"), analyser.seconds()},
-        {QStringLiteral("Frequency"), analyser.Frequency()},
-        {QStringLiteral("FileSize"), analyser.FileSize()},
-        {QStringLiteral("TrueFileSize"), static_cast<qint64>(fileBytes)},
-        {QStringLiteral("Version"), analyser.Version()},
-        {QStringLiteral("VersionText"), Text(analyser.VersionText())},
-        {QStringLiteral("Layer"), analyser.Layer()},
-        {QStringLiteral("LayerText"), Text(analyser.LayerText())},
-        {QStringLiteral("Padding"), analyser.Padding()},
-        {QStringLiteral("PrivateBit"), analyser.PrivateBit()},
-        {QStringLiteral("ChannelMode"), analyser.ChannelMode()},
-        {QStringLiteral("ChannelModeText"), Text(analyser.ChannelModeText())},
-        {QStringLiteral("ChannelModeExtention"), analyser.ChannelModeExtention()},
-        {QStringLiteral("Copyright"), analyser.Copyright()},
-        {QStringLiteral("Original"), analyser.Original()},
-        {QStringLiteral("Emphasis"), analyser.Emphasis()},
-        {QStringLiteral("EmphasisText"), Text(analyser.EmphasisText())},
-        {QStringLiteral("Time"), analyser.Time()},
+JsonObject FileRecord(const clsMP3time& analyser, bool verdict, std::int64_t fileBytes) {
+    JsonObject record{
+        {"refresh", verdict},
+        {"BitRate", analyser.BitRate()},
+        {"CRCProtected", analyser.CRCProtected()},
+        {"Frames", analyser.Frames()},
+        {"FrameSize", analyser.FrameSize()},
+        {"seconds", analyser.seconds()},
+        {"Frequency", analyser.Frequency()},
+        {"FileSize", analyser.FileSize()},
+        {"TrueFileSize", static_cast<std::int64_t>(fileBytes)},
+        {"Version", analyser.Version()},
+        {"VersionText", analyser.VersionText()},
+        {"Layer", analyser.Layer()},
+        {"LayerText", analyser.LayerText()},
+        {"Padding", analyser.Padding()},
+        {"PrivateBit", analyser.PrivateBit()},
+        {"ChannelMode", analyser.ChannelMode()},
+        {"ChannelModeText", analyser.ChannelModeText()},
+        {"ChannelModeExtention", analyser.ChannelModeExtention()},
+        {"Copyright", analyser.Copyright()},
+        {"Original", analyser.Original()},
+        {"Emphasis", analyser.Emphasis()},
+        {"EmphasisText", analyser.EmphasisText()},
+        {"Time", analyser.Time()},
     };
     InsertName(record, analyser.FileName());
     return record;
 }
 
-QJsonObject TotalsRecord(const FolderTotals& totals, const std::string& timeText,
-                         const std::string& sizeText) {
+JsonObject TotalsRecord(const FolderTotals& totals, const std::string& timeText,
+                        const std::string& sizeText) {
     return {
-        {QStringLiteral("totals"), true},
-        {QStringLiteral("TotalSeconds"), totals.totalSeconds()},
-        {QStringLiteral("TotalBytes"), static_cast<qint64>(totals.totalBytes())},
-        {QStringLiteral("lblTimeTotal"), Text(timeText)},
-        {QStringLiteral("lblSize"), Text(sizeText)},
+        {"totals", true},
+        {"TotalSeconds", totals.totalSeconds()},
+        {"TotalBytes", static_cast<std::int64_t>(totals.totalBytes())},
+        {"lblTimeTotal", timeText},
+        {"lblSize", sizeText},
     };
 }
 
-QJsonObject ProblemRecord(const Problem& problem) {
-    QJsonObject record{
-        {QStringLiteral("code"), Text(ProblemCodeName(problem.code))},
-        {QStringLiteral("text"), Text(ProblemText(problem))},
-        {QStringLiteral("offset"), static_cast<qint64>(problem.offset)},
-        {QStringLiteral("count"), static_cast<qint64>(problem.count)},
-        {QStringLiteral("bytes"), static_cast<qint64>(problem.bytes)},
-        {QStringLiteral("expected"), static_cast<qint64>(problem.expected)},
-        {QStringLiteral("found"), static_cast<qint64>(problem.found)},
+JsonObject ProblemRecord(const Problem& problem) {
+    JsonObject record{
+        {"code", ProblemCodeName(problem.code)},
+        {"text", ProblemText(problem)},
+        {"offset", static_cast<std::int64_t>(problem.offset)},
+        {"count", static_cast<std::int64_t>(problem.count)},
+        {"bytes", static_cast<std::int64_t>(problem.bytes)},
+        {"expected", static_cast<std::int64_t>(problem.expected)},
+        {"found", static_cast<std::int64_t>(problem.found)},
     };
     if (!problem.what.empty()) {
-        record.insert(QStringLiteral("what"), Text(problem.what));
+        record.insert("what", problem.what);
     }
     if (!problem.unit.empty()) {
-        record.insert(QStringLiteral("unit"), Text(problem.unit));
+        record.insert("unit", problem.unit);
     }
     if (problem.atMilliseconds >= 0) {
-        record.insert(QStringLiteral("atMilliseconds"),
-                      static_cast<qint64>(problem.atMilliseconds));
+        record.insert("atMilliseconds", static_cast<std::int64_t>(problem.atMilliseconds));
     }
     return record;
 }
 
-QJsonObject ExactRecord(const ExactResult& result, const std::optional<FirstFrame>& first) {
-    QJsonArray problems;
+JsonObject ExactRecord(const ExactResult& result, const std::optional<FirstFrame>& first) {
+    JsonArray problems;
     for (const Problem& problem : result.problems) {
-        problems.append(ProblemRecord(problem));
+        problems.push_back(ProblemRecord(problem));
     }
-    QJsonObject record{
-        {QStringLiteral("outcome"), QString::fromLatin1(OutcomeKey(result.outcome))},
-        {QStringLiteral("problems"), problems},
+    JsonObject record{
+        {"outcome", OutcomeKey(result.outcome)},
+        {"problems", problems},
     };
     if (result.outcome != ExactOutcome::CannotRead) {
-        record.insert(QStringLiteral("read"), Text(ReadExtentName(result.extent)));
+        record.insert("read", ReadExtentName(result.extent));
     }
     if (result.outcome != ExactOutcome::Measured) {
         return record;
     }
-    record.insert(QStringLiteral("milliseconds"), static_cast<qint64>(result.milliseconds));
-    record.insert(QStringLiteral("frames"), static_cast<qint64>(result.frames));
-    record.insert(QStringLiteral("samples"), static_cast<qint64>(result.samples));
-    record.insert(QStringLiteral("samplesPerFrame"), result.samplesPerFrame);
-    record.insert(QStringLiteral("sampleRate"), result.sampleRate);
-    record.insert(QStringLiteral("version"), Text(header::VersionName(result.versionBits)));
-    record.insert(QStringLiteral("layer"), Text(header::LayerName(result.layerBits)));
-    record.insert(QStringLiteral("freeFormat"), result.freeFormat);
-    record.insert(QStringLiteral("frameCountSource"), Text(FrameCountSourceName(result.source)));
-    record.insert(QStringLiteral("averageBitRate"), static_cast<qint64>(result.averageBitRate));
-    record.insert(QStringLiteral("firstFrameOffset"), static_cast<qint64>(result.firstFrameOffset));
-    record.insert(QStringLiteral("audioBytes"), static_cast<qint64>(result.audioBytes));
-    record.insert(QStringLiteral("frameBytes"), static_cast<qint64>(result.frameBytes));
-    record.insert(QStringLiteral("streams"), result.streams);
+    record.insert("milliseconds", static_cast<std::int64_t>(result.milliseconds));
+    record.insert("frames", static_cast<std::int64_t>(result.frames));
+    record.insert("samples", static_cast<std::int64_t>(result.samples));
+    record.insert("samplesPerFrame", result.samplesPerFrame);
+    record.insert("sampleRate", result.sampleRate);
+    record.insert("version", header::VersionName(result.versionBits));
+    record.insert("layer", header::LayerName(result.layerBits));
+    record.insert("freeFormat", result.freeFormat);
+    record.insert("frameCountSource", FrameCountSourceName(result.source));
+    record.insert("averageBitRate", static_cast<std::int64_t>(result.averageBitRate));
+    record.insert("firstFrameOffset", static_cast<std::int64_t>(result.firstFrameOffset));
+    record.insert("audioBytes", static_cast<std::int64_t>(result.audioBytes));
+    record.insert("frameBytes", static_cast<std::int64_t>(result.frameBytes));
+    record.insert("streams", result.streams);
     if (first) {
-        record.insert(QStringLiteral("bitRateMode"), result.constantBitRate
-                                                         ? QStringLiteral("constant")
-                                                         : QStringLiteral("variable"));
+        record.insert("bitRateMode", result.constantBitRate ? "constant" : "variable");
         InsertFirstFrame(record, *first);
     }
     if (result.gainChange) {
-        record.insert(QStringLiteral("gainChange"),
-                      QJsonObject{{QStringLiteral("left"), result.gainChange->left},
-                                  {QStringLiteral("right"), result.gainChange->right}});
+        record.insert("gainChange", JsonObject{{"left", result.gainChange->left},
+                                               {"right", result.gainChange->right}});
     }
     if (result.gapless) {
-        record.insert(
-            QStringLiteral("gapless"),
-            QJsonObject{
-                {QStringLiteral("encoderDelay"), result.gapless->encoderDelay},
-                {QStringLiteral("encoderPadding"), result.gapless->encoderPadding},
-                {QStringLiteral("samples"), static_cast<qint64>(result.gapless->samples)},
-                {QStringLiteral("milliseconds"), static_cast<qint64>(result.gapless->milliseconds)},
-            });
+        record.insert("gapless",
+                      JsonObject{
+                          {"encoderDelay", result.gapless->encoderDelay},
+                          {"encoderPadding", result.gapless->encoderPadding},
+                          {"samples", static_cast<std::int64_t>(result.gapless->samples)},
+                          {"milliseconds", static_cast<std::int64_t>(result.gapless->milliseconds)},
+                      });
     }
     return record;
 }
 
-QJsonObject ExactTotalsRecord(const ExactTotals& totals) {
+JsonObject ExactTotalsRecord(const ExactTotals& totals) {
     return {
-        {QStringLiteral("milliseconds"), static_cast<qint64>(totals.milliseconds())},
-        {QStringLiteral("measuredFiles"), static_cast<qint64>(totals.measuredFiles())},
-        {QStringLiteral("files"), static_cast<qint64>(totals.files())},
-        {QStringLiteral("filesWithProblems"), static_cast<qint64>(totals.filesWithProblems())},
+        {"milliseconds", static_cast<std::int64_t>(totals.milliseconds())},
+        {"measuredFiles", static_cast<std::int64_t>(totals.measuredFiles())},
+        {"files", static_cast<std::int64_t>(totals.files())},
+        {"filesWithProblems", static_cast<std::int64_t>(totals.filesWithProblems())},
     };
 }
 
-QJsonObject ReasonRecord(const FailureReason& reason) {
+JsonObject ReasonRecord(const FailureReason& reason) {
     return {
-        {QStringLiteral("code"), Text(reason.code)},
-        {QStringLiteral("text"), Text(reason.text)},
+        {"code", reason.code},
+        {"text", reason.text},
     };
 }
 

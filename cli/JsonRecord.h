@@ -4,10 +4,10 @@
 #include "ExactText.h"
 #include "FailureReason.h"
 #include "FolderTotals.h"
+#include "JsonValue.h"
 #include "MeasuredReport.h"
 #include "clsMP3time.h"
 
-#include <QJsonObject>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,27 +18,27 @@ namespace quaverly::cli {
 // One file: its shown name, the verdict under "refresh", every property by its own name and the
 // file's true size. A name whose shown text differs from its bytes (a control character, a
 // backslash, bytes that are not UTF-8) also gives its bytes in hexadecimal under "FileNameBytes".
-[[nodiscard]] QJsonObject FileRecord(const clsMP3time& analyser, bool verdict,
-                                     std::int64_t fileBytes);
+[[nodiscard]] JsonObject FileRecord(const clsMP3time& analyser, bool verdict,
+                                    std::int64_t fileBytes);
 
 // Adds a name's bytes in hexadecimal under "FileNameBytes".
-void InsertNameBytes(QJsonObject& record, std::string_view name);
+void InsertNameBytes(JsonObject& record, std::string_view name);
 
 // The totals: the sums and both label texts, marked by "totals": true.
-[[nodiscard]] QJsonObject TotalsRecord(const FolderTotals& totals, const std::string& timeText,
-                                       const std::string& sizeText);
+[[nodiscard]] JsonObject TotalsRecord(const FolderTotals& totals, const std::string& timeText,
+                                      const std::string& sizeText);
 
 // The exact figures of one file and the facts of its first audio frame, under the record's own
 // "exact" key: always its "outcome" and "problems" (each with its code, text, offset and counts),
 // the rest when it was measured.
-[[nodiscard]] QJsonObject ExactRecord(const ExactResult& result,
-                                      const std::optional<FirstFrame>& first);
+[[nodiscard]] JsonObject ExactRecord(const ExactResult& result,
+                                     const std::optional<FirstFrame>& first);
 
 // The exact total of a totals run, under the totals record's "exact" key.
-[[nodiscard]] QJsonObject ExactTotalsRecord(const ExactTotals& totals);
+[[nodiscard]] JsonObject ExactTotalsRecord(const ExactTotals& totals);
 
 // Why a file failed, under the record's "reason" key: {"code": ..., "text": ...}.
-[[nodiscard]] QJsonObject ReasonRecord(const FailureReason& reason);
+[[nodiscard]] JsonObject ReasonRecord(const FailureReason& reason);
 
 // The keys of the records as CSV columns, a nested key written "outer.inner". A key added to a
 // record is added to its list here, and the CSV table gains the column.

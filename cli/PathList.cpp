@@ -77,14 +77,26 @@ std::optional<ListedPath> PathReader::next() {
             return entry;
         }
         blockStart_ = pastEntry;
-        if (ends && !entry.path.empty()) {
+        if (!ends) {
+            continue;
+        }
+        dropCarriageReturn(entry);
+        if (!entry.path.empty()) {
             return entry;
         }
     }
+    dropCarriageReturn(entry);
     if (failed_ || entry.path.empty()) {
         return std::nullopt;
     }
     return entry;
+}
+
+void PathReader::dropCarriageReturn(ListedPath& entry) const {
+    if (separator_ == '\n' && !entry.tooLong && !entry.path.empty() && entry.path.back() == '\r' &&
+        !system::NamesMayEndInCarriageReturn()) {
+        entry.path.pop_back();
+    }
 }
 
 } // namespace quaverly::cli

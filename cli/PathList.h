@@ -43,6 +43,8 @@ public:
 private:
     PathReader(system::FileHandle handle, char separator);
     [[nodiscard]] bool fill();
+    // A line that ends in CRLF, where no name ends in CR, ends before the CR.
+    void dropCarriageReturn(ListedPath& entry) const;
 
     system::FileHandle handle_;
     char separator_;

@@ -3,12 +3,11 @@
 #include "FileReport.h"
 #include "HeadSize.h"
 #include "JsonRecord.h"
+#include "JsonText.h"
 #include "MeasuredReport.h"
 #include "ProblemText.h"
 #include "RepairText.h"
 #include "ShownName.h"
-
-#include <QJsonDocument>
 
 namespace quaverly::cli {
 namespace {
@@ -16,8 +15,8 @@ namespace {
 constexpr std::string_view kTerminalLineEnd = "\n";
 constexpr std::string_view kTimeLabel = "Total Time: ";
 
-void PrintJson(std::ostream& out, const QJsonObject& record) {
-    out << QJsonDocument(record).toJson(QJsonDocument::Compact).toStdString() << '\n';
+void PrintJson(std::ostream& out, const JsonObject& record) {
+    out << CompactJson(record) << '\n';
 }
 
 // The first 4096 bytes may hold a false sync (inside a picture, say) that the estimate's fields
@@ -27,18 +26,17 @@ bool HeadMatchesAudio(const clsMP3time& analyser, const ExactResult& exact) {
            analyser.Frequency() == exact.sampleRate;
 }
 
-QJsonObject FileJson(const FileAnalysis& analysis) {
-    QJsonObject record = FileRecord(analysis.analyser, analysis.verdict, analysis.fileBytes);
+JsonObject FileJson(const FileAnalysis& analysis) {
+    JsonObject record = FileRecord(analysis.analyser, analysis.verdict, analysis.fileBytes);
     if (analysis.exact) {
-        QJsonObject exact = ExactRecord(*analysis.exact, analysis.firstFrame);
+        JsonObject exact = ExactRecord(*analysis.exact, analysis.firstFrame);
         if (analysis.verdict && analysis.exact->outcome == ExactOutcome::Measured) {
-            exact.insert(QStringLiteral("headMatchesAudio"),
-                         HeadMatchesAudio(analysis.analyser, *analysis.exact));
+            exact.insert("headMatchesAudio", HeadMatchesAudio(analysis.analyser, *analysis.exact));
         }
-        record.insert(QStringLiteral("exact"), exact);
+        record.insert("exact", exact);
     }
     if (analysis.failure) {
-        record.insert(QStringLiteral("reason"), ReasonRecord(*analysis.failure));
+        record.insert("reason", ReasonRecord(*analysis.failure));
     }
     return record;
 }
@@ -57,24 +55,26 @@ RecordPrinter::RecordPrinter(const Options& options, const Separators& separator
       fileColumns_(FileTableColumns(options.exact)) {}
 
 void RecordPrinter::begin() {
-    if (options_.format == OutputFormat::Csv && !options_.totals) {
+    if (options_.output.kind == OutputKind::Records &&
+        options_.output.format == OutputFormat::Csv) {
         out_ << CsvHeader(fileColumns_);
     }
 }
 
 void RecordPrinter::file(const FileAnalysis& analysis) {
-    if (options_.totals) {
+    switch (options_.output.kind) {
+    case OutputKind::Totals:
         return;
-    }
-    if (options_.check) {
+    case OutputKind::Check:
         fileCheck(analysis);
         return;
-    }
-    if (options_.fix) {
+    case OutputKind::Fix:
         fileFix(analysis);
         return;
+    case OutputKind::Records:
+        break;
     }
-    switch (options_.format) {
+    switch (options_.output.format) {
     case OutputFormat::Json:
         PrintJson(out_, FileJson(analysis));
         break;
@@ -153,7 +153,7 @@ void RecordPrinter::totals(const FolderTotals& totals, const ExactTotals& exactT
                            const clsMP3time& last) {
     const std::string timeText = totals.TimeText(last, separators_);
     const std::string sizeText = totals.SizeText(separators_);
-    if (options_.format == OutputFormat::Text) {
+    if (options_.output.format == OutputFormat::Text) {
         if (options_.exact) {
             out_ << exactTotals.Line(separators_) << exactTotals.ProblemsLine() << sizeText << '\n'
                  << EstimateTimeText(timeText) << '\n';
@@ -162,11 +162,11 @@ void RecordPrinter::totals(const FolderTotals& totals, const ExactTotals& exactT
         }
         return;
     }
-    QJsonObject record = TotalsRecord(totals, timeText, sizeText);
+    JsonObject record = TotalsRecord(totals, timeText, sizeText);
     if (options_.exact) {
-        record.insert(QStringLiteral("exact"), ExactTotalsRecord(exactTotals));
+        record.insert("exact", ExactTotalsRecord(exactTotals));
     }
-    if (options_.format == OutputFormat::Json) {
+    if (options_.output.format == OutputFormat::Json) {
         PrintJson(out_, record);
     } else {
         const CsvColumns columns = TotalsTableColumns(options_.exact);

@@ -63,7 +63,8 @@ void AccountRepair(const RepairOutcome& repair, Tally& tally) {
 // A check's finding about the file itself, however little audio it holds: no audio, another
 // format, a container. Only a file that could not be read goes unchecked.
 bool CheckedAll(const FileAnalysis& analysis, const Options& options) {
-    return (options.check || options.fix) && analysis.exact &&
+    const OutputKind kind = options.output.kind;
+    return (kind == OutputKind::Check || kind == OutputKind::Fix) && analysis.exact &&
            analysis.exact->outcome != ExactOutcome::CannotRead;
 }
 
@@ -112,11 +113,16 @@ int ExitStatusOf(const Tally& tally, const Options& options) {
     if (tally.failedFiles > 0 || tally.otherFailures > 0 || tally.repairsFailed > 0) {
         return kExitSomeFailed;
     }
-    if (options.fix) {
+    switch (options.output.kind) {
+    case OutputKind::Fix:
         return tally.keepProblems > 0 ? kExitProblemsFound : kExitSuccess;
+    case OutputKind::Check:
+        return tally.exactTotals.filesWithProblems() > 0 ? kExitProblemsFound : kExitSuccess;
+    case OutputKind::Records:
+    case OutputKind::Totals:
+        break;
     }
-    return options.check && tally.exactTotals.filesWithProblems() > 0 ? kExitProblemsFound
-                                                                      : kExitSuccess;
+    return kExitSuccess;
 }
 
 } // namespace
@@ -145,14 +151,16 @@ int RunReport(const Options& options, const Separators& separators, const Stream
     const clsMP3time noFile;
     const clsMP3time* last = &noFile;
     Tally tally;
+    const OutputKind kind = options.output.kind;
+    const bool fix = kind == OutputKind::Fix;
     const std::optional<ExactOptions> exact =
-        options.exact ? std::optional(ExactOptions{.wholeFile = options.check || options.thorough ||
-                                                                options.fix,
+        options.exact ? std::optional(ExactOptions{.wholeFile = kind == OutputKind::Check ||
+                                                                options.thorough || fix,
                                                    .thorough = options.thorough,
-                                                   .layout = options.fix})
+                                                   .layout = fix})
                       : std::nullopt;
     const std::optional<RepairOptions> repair =
-        options.fix ? std::optional(RepairOptions{options.dryRun, options.backup}) : std::nullopt;
+        fix ? std::optional(RepairOptions{options.dryRun, options.backup}) : std::nullopt;
     FileJobs analyses(feed, exact, options.jobs, repair);
     for (const FileAnalysis* analysis = &analyses.next();
          analysis->item.kind != WorkItem::Kind::End; analysis = &analyses.next()) {
@@ -167,13 +175,13 @@ int RunReport(const Options& options, const Separators& separators, const Stream
         }
         Account(*analysis, options, messages, tally);
         last = &analysis->analyser;
-        if (streams.outIsTerminal && !options.totals) {
+        if (streams.outIsTerminal && kind != OutputKind::Totals) {
             progress.clear();
         }
         printer.file(*analysis);
         if (streams.output) {
             // A check's findings go out as they are found, wherever the output goes.
-            streams.output->recordEnded(options.check || streams.outIsTerminal);
+            streams.output->recordEnded(kind == OutputKind::Check || streams.outIsTerminal);
         } else if (streams.outIsTerminal) {
             streams.out.flush();
         }
@@ -192,15 +200,15 @@ int RunReport(const Options& options, const Separators& separators, const Stream
                      std::to_string(tally.files) + (tally.files == 1 ? " file" : " files"));
     }
 
-    if (options.check) {
+    if (kind == OutputKind::Check) {
         printer.checkSummary(tally.exactTotals, tally.failedFiles + tally.otherFailures,
                              tally.failedFiles);
     }
-    if (options.fix) {
+    if (fix) {
         printer.fixSummary(tally.mended, tally.files, tally.keepProblems,
                            tally.failedFiles + tally.otherFailures + tally.repairsFailed);
     }
-    if (options.totals && stopSignal == 0) { // totals over part of the files would pass for all
+    if (kind == OutputKind::Totals && stopSignal == 0) { // part of the files would pass for all
         printer.totals(tally.totals, tally.exactTotals, *last);
         if (tally.failedFiles > 0) {
             messages.say(std::to_string(tally.failedFiles) + " of " + std::to_string(tally.files) +

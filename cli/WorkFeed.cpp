@@ -16,6 +16,7 @@ WorkFeed::WorkFeed(const std::vector<std::string>& paths, std::optional<PathRead
     while (!ended_) {
         append(produce());
     }
+    itemCount_ = ready_.size();
     fileCount_ = static_cast<std::size_t>(
         std::count_if(ready_.begin(), ready_.end(), [](const std::optional<WorkItem>& item) {
             return item->kind == WorkItem::Kind::File;

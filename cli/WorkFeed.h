@@ -27,6 +27,8 @@ public:
 
     // How many files the items name, when that is known before the run.
     [[nodiscard]] std::optional<std::size_t> fileCount() const { return fileCount_; }
+    // How many items there are before the End, when that is known before the run.
+    [[nodiscard]] std::optional<std::size_t> itemCount() const { return itemCount_; }
 
 private:
     // The items of the next path; End alone once there is none.
@@ -39,6 +41,7 @@ private:
     std::string listName_;
     bool recursive_;
     std::optional<std::size_t> fileCount_;
+    std::optional<std::size_t> itemCount_;
 
     std::mutex mutex_;
     std::condition_variable produced_;

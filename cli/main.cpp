@@ -1,19 +1,19 @@
 #include "CommandLine.h"
+#include "EnvironmentSeparators.h"
 #include "ExitStatus.h"
-#include "LocaleSeparators.h"
 #include "Messages.h"
 #include "ProgressLine.h"
 #include "ReportRun.h"
 #include "StandardOutput.h"
 #include "SystemCalls.h"
 
-#include <QCoreApplication>
+#include <clocale>
 #include <iostream>
 #include <ostream>
 
 namespace {
 
-char kProgramName[] = "quaverly-report";
+constexpr const char* kProgramName = "quaverly-report";
 
 // Writes what is left and says why standard output lost any of it.
 int Finish(std::ostream& out, const quaverly::cli::StandardOutput& output, int status) {
@@ -29,17 +29,15 @@ int Finish(std::ostream& out, const quaverly::cli::StandardOutput& output, int s
 
 int main(int argc, char** argv) {
     quaverly::system::OccupyClosedStandardStreams();
-    // Qt takes the options it knows (-qmljsdebugger=...) out of the arguments it is given, even
-    // after "--": it is given only the program's name, which the usage line then shows.
-    int qtArgc = 1;
-    char* qtArgv[] = {kProgramName, nullptr};
-    QCoreApplication application(qtArgc, qtArgv);
-    QCoreApplication::setApplicationName(QString::fromLatin1(kProgramName));
-    QCoreApplication::setApplicationVersion(QStringLiteral(QUAVERLY_VERSION));
+    quaverly::system::ShowUtf8OnConsoles();
+    // The system's words in the messages (a file that cannot be opened) follow the user's
+    // locale, as they always have; the numbers the program writes do not depend on it.
+    std::setlocale(LC_ALL, "");
 
     quaverly::cli::StandardOutput output;
     std::ostream out(&output);
-    const quaverly::cli::ParseResult parsed = quaverly::cli::ParseCommandLine(argc, argv);
+    const quaverly::cli::ParseResult parsed = quaverly::cli::ParseCommandLine(
+        quaverly::system::CommandLineArguments(argc, argv), kProgramName, QUAVERLY_VERSION);
     switch (parsed.outcome) {
     case quaverly::cli::ParseOutcome::Exit:
         out << parsed.output;
@@ -56,6 +54,6 @@ int main(int argc, char** argv) {
                                          quaverly::system::StandardOutputIsTerminal(),
                                          quaverly::system::StandardErrorIsTerminal(), &output};
     const int status =
-        quaverly::cli::RunReport(parsed.options, quaverly::SystemSeparators(), streams);
+        quaverly::cli::RunReport(parsed.options, quaverly::EnvironmentSeparators(), streams);
     return Finish(out, output, status);
 }

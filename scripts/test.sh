@@ -15,6 +15,9 @@ cd "$(dirname "$0")/.."
 # in the test).
 scripts/install-deps.sh imagemagick librsvg2-bin lame twolame ffmpeg mp3gain binutils \
   desktop-file-utils appstream appstream-compose dpkg-dev lintian groff-base xvfb xauth xdotool util-linux bsdutils
+# The locales the tests run in: the batch command reads its separators from the C library, and
+# the locale table holds them to the window's.
+scripts/generate-locales.sh de_DE fr_FR en_US en_IN fi_FI nb_NO pl_PL ru_RU sv_SE ja_JP ko_KR zh_CN
 scripts/build.sh -DQUAVERLY_WERROR=ON
 QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j"$(nproc)"
 # The fuzz targets are built (not run) so that they cannot rot; scripts/fuzz.sh runs them.

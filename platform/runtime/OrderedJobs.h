@@ -48,6 +48,9 @@ public:
         }
     }
 
+    // The threads started: none for one thread, else one for each index at most.
+    [[nodiscard]] std::size_t threads() const { return workers_.size(); }
+
     // The next index's slot once its job is done, valid until the next call. An exception that
     // the job threw is thrown here, in order. Calling it more than count times is an error.
     Slot& next() {

@@ -30,6 +30,7 @@ ReadAhead::~ReadAhead() {
 }
 
 void ReadAhead::follow(std::vector<std::string> paths, std::size_t position) {
+    const std::size_t ahead = paths.size() > position + 1 ? paths.size() - (position + 1) : 0;
     {
         const std::lock_guard lock(mutex_);
         closeHeld(std::numeric_limits<std::size_t>::max());
@@ -42,12 +43,9 @@ void ReadAhead::follow(std::vector<std::string> paths, std::size_t position) {
         }
     }
     wake_.notify_all();
-    if (threads_.empty()) {
-        const std::size_t count = std::min(threadCount_, distance_);
-        threads_.reserve(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            threads_.emplace_back([this] { work(); });
-        }
+    const std::size_t wanted = std::min({threadCount_, distance_, ahead});
+    while (threads_.size() < wanted) {
+        threads_.emplace_back([this] { work(); });
     }
 }
 

@@ -55,6 +55,9 @@ public:
     // every file still held is closed.
     void stop();
 
+    // The threads running.
+    [[nodiscard]] std::size_t threads() const { return threads_.size(); }
+
 private:
     struct Held {
         std::size_t position = 0;

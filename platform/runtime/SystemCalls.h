@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 // The few calls that differ between operating systems, each written once per system in
 // SystemCallsPosix.cpp or SystemCallsWindows.cpp; the build compiles the one for its system.
@@ -52,6 +53,10 @@ void CloseFile(FileHandle handle);
 // The longest name, in this program's bytes, that the system can open.
 [[nodiscard]] std::size_t LongestName();
 
+// Whether a name may end in a carriage return: on Windows none does, and a line of a list that
+// ends in one ends in CRLF.
+[[nodiscard]] bool NamesMayEndInCarriageReturn();
+
 // Opens the named file, or takes standard input when `name` is nothing, to be read in order
 // whatever it is (a pipe or a FIFO too: this open may wait for a writer); nothing on a failure,
 // with the system's words in `reason`.
@@ -78,6 +83,11 @@ void CatchStopSignals();
 [[nodiscard]] const std::atomic<bool>& StopRequested();
 // The signal that asked to stop; 0 while none did.
 [[nodiscard]] int StopSignal();
+
+// Lets a console show the UTF-8 that the program writes to standard output and to std::cerr: on
+// Windows a console is written in UTF-16, a pipe or a file still gets the bytes; a POSIX terminal
+// takes the bytes as they are.
+void ShowUtf8OnConsoles();
 
 // Gives each closed standard stream (input, output, error) a harmless stand-in that cannot be
 // written, so that no file the program opens takes its place and a write to a closed standard
@@ -147,5 +157,21 @@ using CallResult = std::optional<CallFailure>;
 // Waits until the folder that holds the name has its changed entries on the disk, so that a
 // rename survives a power cut: a POSIX system keeps them apart from the files' contents.
 [[nodiscard]] CallResult FlushFolderOf(const std::string& name);
+
+// The arguments after the program's name, in this program's bytes: argv itself on POSIX; on
+// Windows the command line the process was given in UTF-16 (argv holds only what the code page
+// can), split as the C runtime splits it, in UTF-8.
+[[nodiscard]] std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// What the user's locale writes, in UTF-8, as the environment names it on POSIX (LC_ALL, then
+// LC_NUMERIC or LC_TIME, then LANG) and as the user's settings say on Windows: the thousands
+// separator, the decimal point, and what stands between the hours and the minutes of its time
+// format. Each is empty where the locale has none or cannot be loaded.
+struct LocaleMarks {
+    std::string thousands;
+    std::string decimal;
+    std::string time;
+};
+[[nodiscard]] LocaleMarks UserLocaleMarks();
 
 } // namespace quaverly::system

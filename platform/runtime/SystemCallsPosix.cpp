@@ -1,13 +1,18 @@
 #include "SystemCalls.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <iconv.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <memory>
 #include <poll.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -216,6 +221,8 @@ int StopSignal() {
     return gStopSignal;
 }
 
+void ShowUtf8OnConsoles() {}
+
 void OccupyClosedStandardStreams() {
     for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
         if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) {
@@ -373,6 +380,161 @@ CallResult FlushFolderOf(const std::string& name) {
         return FailureOf(error);
     }
     return std::nullopt;
+}
+
+bool NamesMayEndInCarriageReturn() {
+    return true;
+}
+
+std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+    return {argv + std::min(argc, 1), argv + argc};
+}
+
+namespace {
+
+// The locale the environment names for a category, as the C library reads it: LC_ALL, then the
+// category's own variable, then LANG.
+std::string LocaleNameFor(const char* category) {
+    for (const char* variable : {"LC_ALL", category, "LANG"}) {
+        const char* name = std::getenv(variable);
+        if (name != nullptr && *name != '\0') {
+            return name;
+        }
+    }
+    return "C";
+}
+
+// One category of the locale the environment names for it, with the character set of the same
+// locale; nothing when the system cannot load it (a locale that is not installed).
+class EnvironmentLocale {
+public:
+    EnvironmentLocale(int categoryMask, const char* category)
+        : name_(LocaleNameFor(category)),
+          locale_(::newlocale(categoryMask | LC_CTYPE_MASK, name_.c_str(),
+                              static_cast<locale_t>(nullptr))) {}
+    EnvironmentLocale(const EnvironmentLocale&) = delete;
+    EnvironmentLocale& operator=(const EnvironmentLocale&) = delete;
+    ~EnvironmentLocale() {
+        if (locale_ != static_cast<locale_t>(nullptr)) {
+            ::freelocale(locale_);
+        }
+    }
+
+    // "fi" of "fi_FI.UTF-8".
+    [[nodiscard]] std::string language() const {
+        return name_.substr(0, name_.find_first_of("_.@"));
+    }
+
+    // The item in UTF-8, whatever the locale's own character set; empty without a locale.
+    [[nodiscard]] std::string item(nl_item item) const {
+        if (locale_ == static_cast<locale_t>(nullptr)) {
+            return {};
+        }
+        const std::string text = ::nl_langinfo_l(item, locale_);
+        const std::string_view codeset = ::nl_langinfo_l(CODESET, locale_);
+        const bool ascii = std::all_of(text.begin(), text.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        return ascii || codeset == "UTF-8" ? text : InUtf8(text, std::string(codeset));
+    }
+
+private:
+    static std::string InUtf8(const std::string& text, const std::string& codeset) {
+        const iconv_t convert = ::iconv_open("UTF-8", codeset.c_str());
+        if (convert == reinterpret_cast<iconv_t>(-1)) {
+            return {};
+        }
+        std::string input = text;
+        std::string output(text.size() * 4, '\0');
+        char* in = input.data();
+        char* out = output.data();
+        std::size_t inLeft = input.size();
+        std::size_t outLeft = output.size();
+        const bool converted =
+            ::iconv(convert, &in, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
+        ::iconv_close(convert);
+        return converted ? output.substr(0, output.size() - outLeft) : std::string();
+    }
+
+    std::string name_;
+    locale_t locale_;
+};
+
+// What stands between the hours and the minutes of a strftime format: "%H.%M" gives ".", and %T
+// and %R stand for "%H:%M:%S" and "%H:%M"; %r for the AM/PM format `twelveHour`.
+std::string TimeSeparatorOf(std::string_view format, std::string_view twelveHour) {
+    for (std::size_t at = 0; at < format.size(); ++at) {
+        if (format[at] != '%') {
+            continue;
+        }
+        // Flags, a width and the E or O modifier may come before the conversion.
+        ++at;
+        while (at < format.size() &&
+               std::string_view("_-0^#EO123456789").find(format[at]) != std::string_view::npos) {
+            ++at;
+        }
+        if (at == format.size()) {
+            break;
+        }
+        const char conversion = format[at];
+        if (conversion == 'T' || conversion == 'R') {
+            return ":";
+        }
+        if (conversion == 'r' && !twelveHour.empty()) {
+            return TimeSeparatorOf(twelveHour, {});
+        }
+        if (std::string_view("HIkl").find(conversion) != std::string_view::npos) {
+            const std::size_t next = format.find('%', at + 1);
+            return std::string(format.substr(at + 1, next - (at + 1)));
+        }
+    }
+    return {};
+}
+
+// The languages whose marks in glibc's data differ from those of Qt's (CLDR's), which the window
+// shows: the batch command writes what the window shows. Empty: the system's mark stands.
+struct MarksOfTheWindow {
+    std::string_view language;
+    std::string_view thousands;
+    std::string_view time;
+};
+constexpr MarksOfTheWindow kMarksOfTheWindow[] = {
+    {"fi", "\u00A0", ""},  // Finnish: a no-break space, not glibc's narrow one
+    {"nb", "\u00A0", ":"}, // Norwegian Bokmål: glibc's time is "kl. %H.%M"
+    {"pl", "\u00A0", ""},  // Polish
+    {"ru", "\u00A0", ""},  // Russian
+    {"sv", "\u00A0", ""},  // Swedish
+    {"ja", "", ":"},       // Japanese: glibc's time is "%H時%M分%S秒"
+    {"ko", "", ":"},       // Korean: glibc's time is "%H시 %M분 %S초"
+    {"zh", "", ":"},       // Chinese: glibc's time is "%H时%M分%S秒"
+};
+
+const MarksOfTheWindow* MarksOfTheWindowFor(const std::string& language) {
+    for (const MarksOfTheWindow& marks : kMarksOfTheWindow) {
+        if (marks.language == language) {
+            return &marks;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+LocaleMarks UserLocaleMarks() {
+    const EnvironmentLocale numeric(LC_NUMERIC_MASK, "LC_NUMERIC");
+    const EnvironmentLocale time(LC_TIME_MASK, "LC_TIME");
+    LocaleMarks marks;
+    marks.thousands = numeric.item(THOUSEP);
+    marks.decimal = numeric.item(RADIXCHAR);
+    marks.time = TimeSeparatorOf(time.item(T_FMT), time.item(T_FMT_AMPM));
+    const MarksOfTheWindow* numericOwn = MarksOfTheWindowFor(numeric.language());
+    if (numericOwn != nullptr && !numericOwn->thousands.empty() && !marks.thousands.empty()) {
+        marks.thousands = numericOwn->thousands;
+    }
+    const MarksOfTheWindow* timeOwn = MarksOfTheWindowFor(time.language());
+    if (timeOwn != nullptr && !timeOwn->time.empty() && !marks.time.empty()) {
+        marks.time = timeOwn->time;
+    }
+    return marks;
 }
 
 } // namespace quaverly::system

@@ -5,8 +5,12 @@
 #include <csignal>
 #include <cstdio>
 #include <io.h>
+#include <iostream>
 #include <limits>
+#include <streambuf>
 #include <windows.h>
+// After windows.h, whose declarations it needs.
+#include <shellapi.h>
 
 namespace quaverly::system {
 namespace {
@@ -242,10 +246,82 @@ void CloseStream(FileHandle handle) {
     }
 }
 
+namespace {
+
+bool IsConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return ::GetConsoleMode(handle, &mode) != 0;
+}
+
+// How many of the bytes make whole UTF-8 characters: the rest waits for the next write.
+std::size_t WholeCharacters(std::string_view bytes) {
+    const std::size_t size = bytes.size();
+    for (std::size_t back = 1; back <= std::min<std::size_t>(size, 4); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[size - back]);
+        if ((byte & 0xC0) == 0x80) {
+            continue; // a continuation byte: its lead is further back
+        }
+        const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+        return length > back ? size - back : size;
+    }
+    return size;
+}
+
+// A console shows the bytes written to it in its own code page, whatever they are: the UTF-8 the
+// program writes goes to it as UTF-16. `pending` keeps a character cut between two writes.
+std::error_code WriteToConsole(HANDLE handle, std::string_view bytes, std::string& pending) {
+    pending.append(bytes);
+    const std::size_t whole = WholeCharacters(pending);
+    const int size = static_cast<int>(
+        std::min<std::size_t>(whole, static_cast<std::size_t>(std::numeric_limits<int>::max())));
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    // A byte that is not UTF-8 shows as U+FFFD.
+    const int wideSize =
+        size == 0 ? 0 : ::MultiByteToWideChar(CP_UTF8, 0, pending.data(), size, wide.data(), size);
+    pending.erase(0, static_cast<std::size_t>(size));
+    for (int done = 0; done < wideSize;) {
+        DWORD written = 0;
+        if (!::WriteConsoleW(handle, wide.data() + done, static_cast<DWORD>(wideSize - done),
+                             &written, nullptr)) {
+            return SystemError();
+        }
+        if (written == 0) {
+            return std::make_error_code(std::errc::io_error);
+        }
+        done += static_cast<int>(written);
+    }
+    return {};
+}
+
+// Standard error, when it is a console: what std::cerr writes goes to it as UTF-16.
+class ConsoleErrorBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type character) override {
+        if (traits_type::eq_int_type(character, traits_type::eof())) {
+            return traits_type::not_eof(character);
+        }
+        const char c = traits_type::to_char_type(character);
+        return xsputn(&c, 1) == 1 ? character : traits_type::eof();
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        const std::string_view bytes(text, static_cast<std::size_t>(count));
+        return WriteToConsole(::GetStdHandle(STD_ERROR_HANDLE), bytes, pending_) ? 0 : count;
+    }
+
+private:
+    std::string pending_;
+};
+
+} // namespace
+
 std::error_code WriteToStandardOutput(std::string_view bytes) {
     const HANDLE handle = ::GetStdHandle(STD_OUTPUT_HANDLE);
     if (handle == INVALID_HANDLE_VALUE || handle == nullptr) {
         return std::make_error_code(std::errc::bad_file_descriptor);
+    }
+    if (IsConsole(handle)) {
+        static std::string pending;
+        return WriteToConsole(handle, bytes, pending);
     }
     while (!bytes.empty()) {
         const DWORD wanted = static_cast<DWORD>(
@@ -260,6 +336,14 @@ std::error_code WriteToStandardOutput(std::string_view bytes) {
         bytes.remove_prefix(written);
     }
     return {};
+}
+
+void ShowUtf8OnConsoles() {
+    const HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
+    if (error != INVALID_HANDLE_VALUE && error != nullptr && IsConsole(error)) {
+        static ConsoleErrorBuffer buffer;
+        std::cerr.rdbuf(&buffer);
+    }
 }
 
 std::optional<FileIdentity> IdentityOfFile(const std::string& name, std::string& reason) {
@@ -483,5 +567,66 @@ int StopSignal() {
 }
 
 void OccupyClosedStandardStreams() {}
+
+bool NamesMayEndInCarriageReturn() {
+    return false;
+}
+
+std::vector<std::string> CommandLineArguments(int, char**) {
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; wide != nullptr && i < count; ++i) {
+        // A lone surrogate cannot be a name of ours: it is carried as U+FFFD.
+        const int size =
+            ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(static_cast<std::size_t>(std::max(size, 1)), '\0');
+        ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
+        argument.resize(argument.size() - 1);
+        arguments.push_back(std::move(argument));
+    }
+    ::LocalFree(wide);
+    return arguments;
+}
+
+namespace {
+
+std::string LocaleText(LCTYPE item) {
+    std::array<wchar_t, 80> text{};
+    const int size = ::GetLocaleInfoEx(LOCALE_NAME_USER_DEFAULT, item, text.data(),
+                                       static_cast<int>(text.size()));
+    if (size <= 1) {
+        return {};
+    }
+    return Utf8FromWide(std::wstring(text.data(), static_cast<std::size_t>(size - 1)))
+        .value_or(std::string());
+}
+
+// What stands between the hours (h or H) and the minutes (m) of a Windows time format, its
+// quotes taken out: "HH:mm" gives ":", "H.mm" gives ".".
+std::string TimeSeparatorOf(const std::string& format) {
+    std::size_t hours = format.find_first_of("hH");
+    if (hours == std::string::npos) {
+        return {};
+    }
+    const std::size_t start = format.find_first_not_of("hH", hours);
+    const std::size_t end = format.find('m', start);
+    if (start == std::string::npos || end == std::string::npos) {
+        return {};
+    }
+    std::string separator = format.substr(start, end - start);
+    std::erase(separator, '\'');
+    return separator;
+}
+
+} // namespace
+
+LocaleMarks UserLocaleMarks() {
+    LocaleMarks marks;
+    marks.thousands = LocaleText(LOCALE_STHOUSAND);
+    marks.decimal = LocaleText(LOCALE_SDECIMAL);
+    marks.time = TimeSeparatorOf(LocaleText(LOCALE_SSHORTTIME));
+    return marks;
+}
 
 } // namespace quaverly::system

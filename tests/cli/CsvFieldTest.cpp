@@ -1,6 +1,5 @@
 #include "CsvTable.h"
 
-#include <QJsonObject>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
@@ -49,9 +48,9 @@ class Cell : public ::testing::TestWithParam<CellCase> {};
 // A spreadsheet runs a cell that starts like a formula: the cell is made text, and the name's
 // bytes come with it.
 TEST_P(Cell, ThatLooksLikeAFormulaIsMadeInert) {
-    const QJsonObject record{
-        {QStringLiteral("FileName"), QString::fromStdString(GetParam().fileName)},
-        {QStringLiteral("text"), QString::fromStdString(GetParam().fileName)},
+    const JsonObject record{
+        {"FileName", GetParam().fileName},
+        {"text", GetParam().fileName},
     };
     EXPECT_EQ(CsvRow(record, {"FileName", "FileNameBytes", "text"}), GetParam().row + "\n");
 }
@@ -68,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Cell, OfANumberIsLeftAsItIs) {
-    const QJsonObject record{{QStringLiteral("n"), -3}};
+    const JsonObject record{{"n", -3}};
     EXPECT_EQ(CsvRow(record, {"n"}), "-3\n");
 }
 

@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # Builds the two .deb files with scripts/build-deb.sh (a build of their own, with Debian's
 # flags) into OUT, and checks each: exactly the files a user's system needs, section sound, and
-# its dependencies: the batch command on Qt Core alone, the window on the widgets and the
-# platform plugins, recommending the Wayland one.
+# its dependencies: the batch command on no toolkit (no Qt, no ICU), the window on the widgets
+# and the platform plugins, recommending the Wayland one.
 # Usage: deb-builds.sh SOURCE WORK OUT APP_ID VERSION ICON_SIZES(16,22,...)
 set -uo pipefail
 source "$(dirname "$0")/../../scripts/require-tool.sh"
@@ -78,5 +78,5 @@ done
 check quaverly Depends 'libqt6widgets6 \(>= [0-9.]+\)'
 check quaverly Depends '(^|, )libqt6gui6($|,| )' # the X11 platform plugin and the picture readers
 check quaverly Recommends '^qt6-wayland$'
-check quaverly-report Depends 'libqt6core6 \(>= [0-9.]+\)' 'libqt6(gui|widgets)'
+check quaverly-report Depends 'libstdc\+\+6 \(>= [0-9.]+\)' '(qt|icu)'
 exit $failed

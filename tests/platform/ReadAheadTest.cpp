@@ -122,6 +122,46 @@ INSTANTIATE_TEST_SUITE_P(ReadAhead, AheadOfTheRun,
                              return info.param.name;
                          });
 
+struct ThreadsCase {
+    const char* name;
+    std::size_t files;
+    std::size_t position;
+    std::size_t threads; // asked for
+    std::size_t started;
+};
+
+class ThreadsStarted : public ::testing::TestWithParam<ThreadsCase> {};
+
+// A thread that could never have a file to open costs its start and its stop for nothing: a
+// window run over one file starts none.
+TEST_P(ThreadsStarted, AreNoMoreThanTheFilesAhead) {
+    const ThreadsCase& row = GetParam();
+    Recorder recorder;
+    ReadAhead readAhead(8, row.threads, recorder.reader());
+    readAhead.follow(Names(row.files), row.position);
+    EXPECT_EQ(readAhead.threads(), row.started);
+    readAhead.stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ReadAhead, ThreadsStarted,
+    ::testing::Values(ThreadsCase{"NoFile", 0, 0, 4, 0}, ThreadsCase{"OneFile", 1, 0, 4, 0},
+                      ThreadsCase{"AtTheLastFile", 10, 9, 4, 0},
+                      ThreadsCase{"TwoAhead", 3, 0, 4, 2}, ThreadsCase{"ManyAhead", 100, 0, 4, 4},
+                      ThreadsCase{"NoMoreThanTheDistance", 100, 0, 16, 8}),
+    [](const ::testing::TestParamInfo<ThreadsCase>& info) { return info.param.name; });
+
+TEST(ReadAhead, StartsTheThreadsALongerListNeeds) {
+    Recorder recorder;
+    ReadAhead readAhead(8, 4, recorder.reader());
+    readAhead.follow(Names(1));
+    readAhead.follow(Names(100));
+    EXPECT_EQ(readAhead.threads(), 4U);
+    recorder.waitForReads(8);
+    readAhead.stop();
+    EXPECT_EQ(AsSet(recorder.reads()), Range(Names(100), 1, 9));
+}
+
 TEST(ReadAhead, SkipsTheFilesTheRunHasPassed) {
     const std::vector<std::string> names = Names(100);
     Recorder recorder;
