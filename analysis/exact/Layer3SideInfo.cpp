@@ -88,7 +88,9 @@ std::optional<Layer3SideInfo> ReadLayer3SideInfo(Bytes frameBytes, const FrameHe
     Layer3SideInfo info;
     info.granules = GranulesPerFrame(frame);
     info.channels = frame.singleChannel() ? 1 : 2;
-    BitReader reader(frameBytes.subspan(offset, SideInfoSize(frame)));
+    // The frame's bytes past the side information too: the reader's fast load of eight bytes
+    // then serves every field, its last ones included.
+    BitReader reader(frameBytes.subspan(offset));
     const bool mono = info.channels == 1;
     if (mpeg1) {
         // main_data_begin 9 | private 5 (mono) or 3 | scfsi 4 per channel
