@@ -1,4 +1,5 @@
 #include "ExactBoxes.h"
+#include "ExactFileBox.h"
 #include "ExactRuns.h"
 #include "ExactTotalBox.h"
 #include "Fixtures.h"
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QThreadPool>
@@ -122,7 +124,7 @@ TEST_F(ReportMenu, ShowsTheExactLinesOfTheReportedFileAndLeavesTheReportAsItIs) 
     exact->trigger();
     menu->close();
 
-    LinesBox* box = WaitForBox(*w->window(), "exactAnalysisMessage");
+    LinesBox* box = WaitForExactFile(*w->window());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), "Exact analysis");
     const QStringList lines = box->text().split(QLatin1Char('\n'));
@@ -157,7 +159,7 @@ TEST_F(ReportMenu, TheShortcutAnalysesTheShownFileFromAnywhereInTheWindow) {
 
     QTest::keyClick(w->ui.Drive1, Qt::Key_E, Qt::ControlModifier);
 
-    LinesBox* box = WaitForBox(*w->window(), "exactAnalysisMessage");
+    LinesBox* box = WaitForExactFile(*w->window());
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(
         box->text().startsWith("silence.mp3\n\nExact analysis: no MPEG audio frames found\n"))
@@ -175,7 +177,7 @@ TEST(ExactAnalysisBox, ListsTheProblemsOfTheFileOneLineEachWithItsCode) {
 
     QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
 
-    LinesBox* box = WaitForBox(*w.window(), "exactAnalysisMessage");
+    LinesBox* box = WaitForExactFile(*w.window());
     ASSERT_NE(box, nullptr);
     const QStringList lines = box->text().split(QLatin1Char('\n'));
     // The 50th frame starts at 49 x 417 bytes.
@@ -199,7 +201,7 @@ TEST(ExactAnalysisBox, ReadsTheWholeFileWhateverItsXingFrameSays) {
 
     QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
 
-    LinesBox* box = WaitForBox(*w.window(), "exactAnalysisMessage");
+    LinesBox* box = WaitForExactFile(*w.window());
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->text().contains(QStringLiteral("\njunk-in-audio: ")))
         << box->text().toStdString();
@@ -218,7 +220,7 @@ TEST_F(ReportMenu, AnalysesTheReportedFileAfterTheFolderChanged) {
     exact->trigger();
     menu->close();
 
-    LinesBox* box = WaitForBox(*w->window(), "exactAnalysisMessage");
+    LinesBox* box = WaitForExactFile(*w->window());
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->text().startsWith(QStringLiteral("Morning Walk.mp3\n\nExact length: ")))
         << box->text().toStdString();
@@ -362,6 +364,90 @@ TEST(TotalsMenu, TheCancelButtonStopsTheRun) {
 
     EXPECT_EQ(LineOf(*box, "state"), "Stopped after 0 of 1 files.");
     EXPECT_EQ(button->text(), "OK");
+    EXPECT_TRUE(RunsEnded());
+}
+
+// A box of an exact run over a file too large to end soon: it shows at once, in front and with
+// the keyboard, also where no window manager would hand it over, and busy; Escape, wherever the
+// focus is in it, stops the run, and the box stays to say so.
+struct RunningBoxCase {
+    const char* name;
+    QKeyCombination shortcut;
+    const char* box;
+    const char* button;
+};
+
+void PrintTo(const RunningBoxCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const RunningBoxCase kRunningBoxes[] = {
+    {"ExactAnalysisOfAFile", Qt::ControlModifier | Qt::Key_E, "exactAnalysisMessage", "okButton"},
+    {"ExactTotalOfAFolder", Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_E,
+     "exactTotalMessage", "button"},
+};
+
+class RunningBox : public ::testing::TestWithParam<RunningBoxCase> {};
+
+TEST_P(RunningBox, ShowsAtOnceWithTheKeyboardAndEscapeStopsTheRun) {
+    const RunningBoxCase& row = GetParam();
+    const TempFolder folder;
+    WriteEndlessFile(folder / "large.mp3");
+    const WindowInFolder w(folder.path());
+    ClickEntry(*w.ui.File1, 0);
+    QApplication::setActiveWindow(w.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+
+    QTest::keyClick(w.window(), row.shortcut.key(), row.shortcut.keyboardModifiers());
+
+    auto* box = WaitForBox<QDialog>(*w.window(), row.box);
+    ASSERT_NE(box, nullptr);
+    // Not qWaitForWindowActive: a box counts as active while the window it belongs to is.
+    EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }))
+        << "the box has not got the keyboard";
+    auto* button = box->findChild<QPushButton*>(QString::fromLatin1(row.button));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Cancel");
+    EXPECT_EQ(box->cursor().shape(), Qt::BusyCursor);
+    ASSERT_FALSE(QThreadPool::globalInstance()->waitForDone(0)) << "the run has not started";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    EXPECT_TRUE(RunsEnded()) << "the file being read goes on after the stop";
+    EXPECT_TRUE(QTest::qWaitFor([button] { return button->text() == QStringLiteral("OK"); }));
+    EXPECT_TRUE(box->isVisible()) << "the box says where the run stopped";
+    EXPECT_NE(box->cursor().shape(), Qt::BusyCursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, RunningBox, ::testing::ValuesIn(kRunningBoxes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExactAnalysisBox, ShowsThatItReadsAndOnCancelThatItStopped) {
+    const TempFolder folder;
+    WriteEndlessFile(folder / "large.mp3");
+    const WindowInFolder w(folder.path());
+    ClickEntry(*w.ui.File1, 0);
+    QApplication::setActiveWindow(w.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
+    auto* box = WaitForBox<ExactFileBox>(*w.window(), "exactAnalysisMessage");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->running());
+    EXPECT_EQ(box->text(), "large.mp3\n\nReading the whole file...");
+    const auto* busy = box->findChild<QWidget*>(QStringLiteral("busy"));
+    ASSERT_NE(busy, nullptr);
+    EXPECT_TRUE(busy->isVisible());
+    ClickEntry(*w.ui.File1, 0);
+    QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(w.window()->findChildren<ExactFileBox*>(), QList<ExactFileBox*>{box})
+        << "asked again during the run, the window started a second one";
+
+    box->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+
+    ASSERT_TRUE(QTest::qWaitFor([box] { return !box->running(); }, 20000));
+    EXPECT_EQ(box->text(), "large.mp3\n\nExact analysis: stopped before the end of the file");
+    EXPECT_FALSE(busy->isVisible());
+    EXPECT_FALSE(box->findChild<QPushButton*>(QStringLiteral("repairButton"))->isVisible());
     EXPECT_TRUE(RunsEnded());
 }
 

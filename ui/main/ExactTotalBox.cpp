@@ -68,6 +68,7 @@ ExactTotalBox::ExactTotalBox(const QString& folder, const QStringList& names,
     repairButton_->hide(); // until the run has found a file to mend
     connect(repairButton_, &QPushButton::clicked, this, &ExactTotalBox::askToRepair);
     showProgress();
+    setCursor(Qt::BusyCursor);
 }
 
 ExactTotalBox::~ExactTotalBox() {
@@ -137,6 +138,7 @@ void ExactTotalBox::showProgress() {
 
 void ExactTotalBox::ended(const QString& how) {
     state_ = State::Ended;
+    unsetCursor();
     stateLine_->setText(how);
     button_->setText(tr("OK"));
     button_->setEnabled(true);
@@ -183,6 +185,7 @@ void ExactTotalBox::repair() {
         paths.push_back(paths_[file->index]);
     }
     state_ = State::Repairing;
+    setCursor(Qt::BusyCursor);
     mended_ = 0;
     repaired_ = 0;
     repairButton_->hide();

@@ -43,6 +43,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
+#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <filesystem>
@@ -106,6 +107,18 @@ struct ExactStep {
     std::size_t index = 0;
     ExactFinding finding;
 };
+
+// A box shown, or shown again, in front with the keyboard: its Escape and Enter work at once, also
+// where no window manager gives it the focus. QWidget::activateWindow would ask nothing: a box
+// counts as active while the window it belongs to is.
+void ShowInFront(QWidget* box) {
+    box->show();
+    box->raise();
+    if (QWindow* handle = box->windowHandle()) {
+        handle->requestActivate();
+    }
+}
+
 } // namespace
 
 frmDovoz::frmDovoz(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
@@ -206,9 +219,6 @@ void frmDovoz::createExactActions() {
     // On the window, so that the shortcuts work wherever the focus is in it.
     addAction(exactAnalysisAction_);
     addAction(exactTotalAction_);
-
-    exactFileRun_ = new QFutureWatcher<ExactFinding>(this);
-    connect(exactFileRun_, &QFutureWatcherBase::finished, this, &frmDovoz::showExactFileBox);
 }
 
 void frmDovoz::setTabOrder() {
@@ -225,7 +235,9 @@ frmDovoz::~frmDovoz() {
 }
 
 void frmDovoz::stopExactRuns() {
-    stopExactFile_->store(true);
+    if (!exactFileBox_.isNull()) {
+        exactFileBox_->cancel();
+    }
     if (!exactTotalBox_.isNull()) {
         exactTotalBox_->stopRequest()->store(true);
     }
@@ -307,29 +319,20 @@ void frmDovoz::popUpMenu(QMenu* menu, const QPoint& at) {
 }
 
 void frmDovoz::analyseReportedFileExactly() {
-    if (reportedFile_.empty() || exactFileRun_->isRunning()) {
+    if (!exactFileBox_.isNull() && exactFileBox_->running()) {
+        ShowInFront(exactFileBox_); // one run at a time: asked again, it shows the one going on
         return;
     }
-    exactAnalysisAction_->setEnabled(false); // one run at a time
-    exactFileRun_->setProperty("name", reportedName_);
-    exactFilePath_ = reportedFile_;
-    stopExactFile_ = std::make_shared<std::atomic<bool>>(false);
-    exactFileRun_->setFuture(QtConcurrent::run(
-        [path = reportedFile_, stop = stopExactFile_] { return AnalyseExactly(path, *stop); }));
-}
-
-void frmDovoz::showExactFileBox() {
-    exactAnalysisAction_->setEnabled(!reportedFile_.empty());
-    if (unloaded_) {
-        return; // stopped by the window's closing: nobody to tell
+    if (reportedFile_.empty()) {
+        return;
     }
-    auto* box = new ExactFileBox(exactFileRun_->property("name").toString(), exactFilePath_,
-                                 exactFileRun_->result(), SystemSeparators(), this);
+    auto* box = new ExactFileBox(reportedName_, reportedFile_, SystemSeparators(), this);
     box->setObjectName(QStringLiteral("exactAnalysisMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    exactFileBox_ = box;
     connect(box, &ExactFileBox::repaired, this,
-            [this, path = exactFilePath_] { refreshReportOf(path); });
-    box->show();
+            [this, path = reportedFile_] { refreshReportOf(path); });
+    ShowInFront(box);
 }
 
 void frmDovoz::refreshReportOf(const std::string& path) {
@@ -340,8 +343,7 @@ void frmDovoz::refreshReportOf(const std::string& path) {
 
 void frmDovoz::totalFolderExactly() {
     if (!exactTotalBox_.isNull() && exactTotalBox_->running()) {
-        exactTotalBox_->raise(); // one run at a time: asked again, it shows the one going on
-        exactTotalBox_->activateWindow();
+        ShowInFront(exactTotalBox_); // one run at a time: asked again, it shows the one going on
         return;
     }
     if (File1_->ListCount() == 0) {
@@ -381,7 +383,7 @@ void frmDovoz::totalFolderExactly() {
                                    promise.addResult(ExactStep{index, finding});
                                });
         }));
-    box->show();
+    ShowInFront(box);
 }
 
 void frmDovoz::Drive1_Change() {
@@ -416,7 +418,7 @@ void frmDovoz::ShowFileInfo() {
     }
     reportedFile_ = JoinFolderEntry(File1_->Path(), File1_->FileName());
     reportedName_ = ShownText(File1_->FileName());
-    exactAnalysisAction_->setEnabled(!exactFileRun_->isRunning());
+    exactAnalysisAction_->setEnabled(true);
     reportFile();
 }
 
