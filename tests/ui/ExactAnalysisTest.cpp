@@ -313,6 +313,32 @@ TEST(TotalsMenu, ListsTheFilesThatHaveProblemsAndOpensTheOneChosen) {
     }
 }
 
+// The box lies over the report, as a window system that centres it on the window puts it:
+// choosing a file moves it off the report that then shows, and keeps it on the screen.
+TEST(TotalsMenu, ChoosingAFileMovesTheBoxOffItsReport) {
+    const TempFolder folder;
+    WriteCutCbr50(folder / "b.mp3");
+    const WindowInFolder w(folder.path());
+    ExactTotalBox* box = StartExactTotal(w);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(WaitUntilEnded(*box));
+    const TextBox& report = *w.ui.Text1;
+    const QRect reportOnScreen(report.mapToGlobal(QPoint(0, 0)), report.size());
+    box->move(reportOnScreen.center() - box->rect().center());
+    ASSERT_TRUE(box->frameGeometry().intersects(reportOnScreen));
+    auto* list = box->findChild<QListWidget*>(QStringLiteral("problemFiles"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+
+    EXPECT_TRUE(report.Text().startsWith(QStringLiteral("Results:\r\nb.mp3\r\n")));
+    EXPECT_FALSE(box->frameGeometry().intersects(reportOnScreen))
+        << "the box still covers the report";
+    EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()));
+}
+
 TEST(TotalsMenu, ShowsTheFilesDoneAsTheyComeAndCancelSaysWhereTheRunStopped) {
     const TempFolder folder;
     WriteCbr50(folder / "a.mp3");

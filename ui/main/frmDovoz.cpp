@@ -1,5 +1,6 @@
 #include "frmDovoz.h"
 
+#include "BoxPlacement.h"
 #include "CommandButton.h"
 #include "DirListBox.h"
 #include "DragIt.h"
@@ -360,11 +361,14 @@ void frmDovoz::totalFolderExactly() {
     box->setObjectName(QStringLiteral("exactTotalMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     exactTotalBox_ = box;
-    connect(box, &ExactTotalBox::fileChosen, this, [this, paths](int index) {
+    connect(box, &ExactTotalBox::fileChosen, this, [this, box, paths](int index) {
         const std::string& path = paths[static_cast<std::size_t>(index)];
         if (!openListedFile(path)) {
             tellCannotOpen(ShownText(path));
+            return;
         }
+        // The chosen file's report shows: the box moves off it.
+        MoveOff(box, QRect(Text1_->mapToGlobal(QPoint(0, 0)), Text1_->size()));
     });
     connect(box, &ExactTotalBox::fileRepaired, this,
             [this, paths](int index) { refreshReportOf(paths[static_cast<std::size_t>(index)]); });
