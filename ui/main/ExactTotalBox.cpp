@@ -1,6 +1,7 @@
 #include "ExactTotalBox.h"
 
 #include "CommandButton.h"
+#include "ProblemRows.h"
 #include "RepairQuestion.h"
 #include "RepairRun.h"
 #include "RepairText.h"
@@ -53,7 +54,8 @@ ExactTotalBox::ExactTotalBox(const QString& folder, const QStringList& names,
     problemFiles_->setObjectName(QStringLiteral("problemFiles"));
     problemFiles_->setMaximumWidth(widestLine());
     problemFiles_->setMaximumHeight(8 * fontMetrics().height());
-    problemFiles_->setTextElideMode(Qt::ElideMiddle);
+    problemFiles_->setItemDelegate(new ProblemRowDelegate(problemFiles_));
+    problemFiles_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     problemFiles_->hide(); // until a file has a problem
     const auto choose = [this](QListWidgetItem* item) {
         emit fileChosen(item->data(Qt::UserRole).toInt());
@@ -88,6 +90,7 @@ void ExactTotalBox::add(std::size_t index, const ExactFinding& finding) {
                                  : QString();
         auto* row = new QListWidgetItem(ProblemRow(name, result), problemFiles_);
         row->setData(Qt::UserRole, static_cast<int>(index));
+        row->setData(kNameLengthRole, static_cast<int>(name.size()));
         row->setToolTip(row->text());
         problemFiles_->show();
         if (finding.mendable() && index < paths_.size()) {

@@ -20,6 +20,7 @@
 #include "Label.h"
 #include "LocaleSeparators.h"
 #include "Look.h"
+#include "NameIsolation.h"
 #include "PathNames.h"
 #include "Pictures.h"
 #include "ReadAhead.h"
@@ -354,10 +355,10 @@ void frmDovoz::totalFolderExactly() {
     QStringList names;
     for (int i = 0; i < File1_->ListCount(); ++i) {
         paths.push_back(JoinFolderEntry(File1_->Path(), File1_->List(i)));
-        names << ShownText(File1_->List(i));
+        names << Isolated(ShownText(File1_->List(i)));
     }
-    auto* box =
-        new ExactTotalBox(ShownText(File1_->Path()), names, paths, SystemSeparators(), this);
+    auto* box = new ExactTotalBox(Isolated(ShownText(File1_->Path())), names, paths,
+                                  SystemSeparators(), this);
     box->setObjectName(QStringLiteral("exactTotalMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     exactTotalBox_ = box;
@@ -421,7 +422,7 @@ void frmDovoz::ShowFileInfo() {
         return;
     }
     reportedFile_ = JoinFolderEntry(File1_->Path(), File1_->FileName());
-    reportedName_ = ShownText(File1_->FileName());
+    reportedName_ = Isolated(ShownText(File1_->FileName()));
     exactAnalysisAction_->setEnabled(true);
     reportFile();
 }
@@ -493,8 +494,9 @@ void frmDovoz::cmdAddTimes_Click() {
 }
 
 void frmDovoz::tellCannotOpen(const QString& what) {
-    auto* message = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                    tr("%1 cannot be opened.").arg(what), QMessageBox::Ok, this);
+    auto* message =
+        new QMessageBox(QMessageBox::Warning, windowTitle(),
+                        tr("%1 cannot be opened.").arg(Isolated(what)), QMessageBox::Ok, this);
     message->setObjectName(QStringLiteral("cannotOpenMessage"));
     message->setTextFormat(Qt::PlainText); // a name is never read as markup
     message->setAttribute(Qt::WA_DeleteOnClose);
