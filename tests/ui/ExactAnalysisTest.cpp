@@ -235,7 +235,7 @@ TEST(TotalsMenu, GivesTheExactTotalOfTheListedFiles) {
     for (Label* label : {w.ui.lblTimeTotal, w.ui.lblSize}) {
         QMenu* menu = OpenMenu(*label, label->rect().center(), "totalsMenu");
         ASSERT_NE(menu, nullptr);
-        QAction* exact = Entry(*menu, QStringLiteral("Exact analysis"));
+        QAction* exact = Entry(*menu, QStringLiteral("Exact total"));
         ASSERT_NE(exact, nullptr);
         EXPECT_EQ(exact->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
         EXPECT_EQ(menu->font(), w.window()->font()) << "the desktop's font, not the window's";
@@ -252,9 +252,9 @@ TEST(TotalsMenu, GivesTheExactTotalOfTheListedFiles) {
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->toolTip().toStdString(),
                   std::filesystem::canonical(folder.path()).native());
-        EXPECT_EQ(LineOf(*box, "progress"), "Files done: 3 of 3");
+        EXPECT_EQ(LineOf(*box, "progress"), "Files read: 3 of 3");
         EXPECT_TRUE(LineOf(*box, "total").startsWith(QStringLiteral("Exact total: ")));
-        EXPECT_TRUE(LineOf(*box, "total").endsWith(QStringLiteral("(2612 ms) over 2 of 3 files")))
+        EXPECT_TRUE(LineOf(*box, "total").endsWith(QStringLiteral("(2612 ms) over 2 files with audio")))
             << LineOf(*box, "total").toStdString();
         EXPECT_EQ(LineOf(*box, "problemCount"), "Files with problems: 1 of 3");
         EXPECT_EQ(LineOf(*box, "state"), "Done.");
@@ -278,7 +278,7 @@ TEST(TotalsMenu, AddsTheFilesExactLengthsUnroundedAndRoundsTheSumOnce) {
     ASSERT_TRUE(WaitUntilEnded(*box));
 
     EXPECT_EQ(LineOf(*box, "total"),
-              QStringLiteral("Exact total: %1 (522 ms) over 4 of 4 files")
+              QStringLiteral("Exact total: %1 (522 ms) over 4 files with audio")
                   .arg(Clocked(QStringLiteral("0:00")) +
                        QString::fromStdString(SystemSeparators().decimal) + QStringLiteral("522")));
 }
@@ -350,10 +350,10 @@ TEST(TotalsMenu, ShowsTheFilesDoneAsTheyComeAndCancelSaysWhereTheRunStopped) {
     ASSERT_NE(box, nullptr) << "the box shows at once";
 
     ASSERT_TRUE(QTest::qWaitFor(
-        [box] { return LineOf(*box, "progress") == QStringLiteral("Files done: 2 of 4"); }, 20000))
+        [box] { return LineOf(*box, "progress") == QStringLiteral("Files read: 2 of 4"); }, 20000))
         << LineOf(*box, "progress").toStdString();
     EXPECT_TRUE(box->running()) << "the run cannot have read a terabyte yet";
-    EXPECT_TRUE(LineOf(*box, "total").endsWith(QStringLiteral("(2612 ms) over 2 of 2 files")))
+    EXPECT_TRUE(LineOf(*box, "total").endsWith(QStringLiteral("(2612 ms) over 2 files with audio")))
         << LineOf(*box, "total").toStdString();
     EXPECT_EQ(LineOf(*box, "problemCount"), "Files with problems: 0 of 2");
     ClickEntry(*w.ui.File1, 3);
@@ -369,7 +369,7 @@ TEST(TotalsMenu, ShowsTheFilesDoneAsTheyComeAndCancelSaysWhereTheRunStopped) {
     EXPECT_TRUE(box->isVisible()) << "the box says where the run stopped";
     EXPECT_EQ(LineOf(*box, "state"), "Stopped after 2 of 4 files.");
     EXPECT_TRUE(RunsEnded()) << "the file being read goes on after the stop";
-    EXPECT_EQ(LineOf(*box, "progress"), "Files done: 2 of 4");
+    EXPECT_EQ(LineOf(*box, "progress"), "Files read: 2 of 4");
     const QPointer<ExactTotalBox> shown(box);
     QTest::keyClick(box, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -434,6 +434,10 @@ TEST_P(RunningBox, ShowsAtOnceWithTheKeyboardAndEscapeStopsTheRun) {
     auto* button = box->findChild<QPushButton*>(QString::fromLatin1(row.button));
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->text(), "Cancel");
+    for (const QPushButton* any : box->findChildren<QPushButton*>()) {
+        EXPECT_EQ(any->height(), w.ui.Command1->height())
+            << any->objectName().toStdString() << " is not as high as the window's buttons";
+    }
     EXPECT_EQ(box->cursor().shape(), Qt::BusyCursor);
     ASSERT_FALSE(QThreadPool::globalInstance()->waitForDone(0)) << "the run has not started";
 

@@ -134,8 +134,15 @@ void ExactTotalBox::cancel() {
 }
 
 void ExactTotalBox::showProgress() {
-    progress_->setText(tr("Files done: %1 of %2").arg(done_).arg(names_.size()));
-    total_->setText(WithoutLineEnd(totals_.Line(separators_)));
+    // Each count says what it counts: the files read of those listed, and of those read, the
+    // ones whose audio the total adds up.
+    progress_->setText(tr("Files read: %1 of %2").arg(done_).arg(names_.size()));
+    const std::int64_t total = totals_.milliseconds();
+    total_->setText(
+        tr("Exact total: %1 (%2 ms) over %3 files with audio")
+            .arg(QString::fromStdString(ExactClock(total, separators_.time, separators_.decimal)))
+            .arg(total)
+            .arg(totals_.measuredFiles()));
     problemCount_->setText(WithoutLineEnd(totals_.ProblemsLine()));
 }
 

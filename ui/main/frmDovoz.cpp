@@ -212,7 +212,7 @@ void frmDovoz::createExactActions() {
     exactAnalysisAction_->setEnabled(false); // until a report is shown
     connect(exactAnalysisAction_, &QAction::triggered, this, &frmDovoz::analyseReportedFileExactly);
 
-    exactTotalAction_ = new QAction(tr("E&xact analysis"), this);
+    exactTotalAction_ = new QAction(tr("E&xact total"), this);
     exactTotalAction_->setObjectName(QStringLiteral("exactTotalAction"));
     exactTotalAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     exactTotalAction_->setShortcutVisibleInContextMenu(true);
