@@ -254,7 +254,8 @@ TEST(TotalsMenu, GivesTheExactTotalOfTheListedFiles) {
                   std::filesystem::canonical(folder.path()).native());
         EXPECT_EQ(LineOf(*box, "progress"), "Files read: 3 of 3");
         EXPECT_TRUE(LineOf(*box, "total").startsWith(QStringLiteral("Exact total: ")));
-        EXPECT_TRUE(LineOf(*box, "total").endsWith(QStringLiteral("(2612 ms) over 2 files with audio")))
+        EXPECT_TRUE(
+            LineOf(*box, "total").endsWith(QStringLiteral("(2612 ms) over 2 files with audio")))
             << LineOf(*box, "total").toStdString();
         EXPECT_EQ(LineOf(*box, "problemCount"), "Files with problems: 1 of 3");
         EXPECT_EQ(LineOf(*box, "state"), "Done.");
@@ -447,6 +448,25 @@ TEST_P(RunningBox, ShowsAtOnceWithTheKeyboardAndEscapeStopsTheRun) {
     EXPECT_TRUE(QTest::qWaitFor([button] { return button->text() == QStringLiteral("OK"); }));
     EXPECT_TRUE(box->isVisible()) << "the box says where the run stopped";
     EXPECT_NE(box->cursor().shape(), Qt::BusyCursor);
+}
+
+TEST_P(RunningBox, ClosedByTheWindowSystemItStopsTheRunAndGoes) {
+    const RunningBoxCase& row = GetParam();
+    const TempFolder folder;
+    WriteEndlessFile(folder / "large.mp3");
+    const WindowInFolder w(folder.path());
+    ClickEntry(*w.ui.File1, 0);
+    QApplication::setActiveWindow(w.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    QTest::keyClick(w.window(), row.shortcut.key(), row.shortcut.keyboardModifiers());
+    const QPointer<QDialog> box = WaitForBox<QDialog>(*w.window(), row.box);
+    ASSERT_FALSE(box.isNull());
+
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(box.isNull()) << "the box stayed";
+    EXPECT_TRUE(RunsEnded());
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, RunningBox, ::testing::ValuesIn(kRunningBoxes),

@@ -96,6 +96,7 @@ void ExactFileBox::done(int result) {
 
 void ExactFileBox::closeEvent(QCloseEvent* event) {
     cancel();
+    running_ = false; // closed, the box has nothing left to wait for
     LinesBox::closeEvent(event);
 }
 
