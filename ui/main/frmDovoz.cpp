@@ -45,7 +45,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
-#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <filesystem>
@@ -111,14 +110,11 @@ struct ExactStep {
 };
 
 // A box shown, or shown again, in front with the keyboard: its Escape and Enter work at once, also
-// where no window manager gives it the focus. QWidget::activateWindow would ask nothing: a box
-// counts as active while the window it belongs to is.
+// where no window manager hands a new window the focus.
 void ShowInFront(QWidget* box) {
     box->show();
     box->raise();
-    if (QWindow* handle = box->windowHandle()) {
-        handle->requestActivate();
-    }
+    box->activateWindow();
 }
 
 } // namespace
