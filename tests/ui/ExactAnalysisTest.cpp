@@ -430,8 +430,8 @@ TEST_P(RunningBox, ShowsAtOnceWithTheKeyboardAndEscapeStopsTheRun) {
     auto* box = WaitForBox<QDialog>(*w.window(), row.box);
     ASSERT_NE(box, nullptr);
     // Not qWaitForWindowActive, which counts a box as active while its window is. The offscreen
-    // platform hands every new window the keyboard: BoxTakesTheKeyboard looks at an X server
-    // that does not.
+    // platform hands every new window the keyboard: OnAnXServer.ExactBoxesTakeTheKeyboard looks at
+    // an X server that does not.
     EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }))
         << "the box has not got the keyboard";
     auto* button = box->findChild<QPushButton*>(QString::fromLatin1(row.button));
