@@ -138,14 +138,15 @@ bool WaitUntilFinished(QPointer<quaverly::ExactTotalBox> box) {
     return !box.isNull() && !box->running();
 }
 
-// The box's total line: "Exact total: 4:00.013 (240013 ms) over 1 of 1 files".
+// The box's total line: "Exact total: 4:00.013 (240013 ms) over 1 files with audio".
 struct ShownTotal {
     long long milliseconds = -1;
     long long measured = -1;
 };
 ShownTotal ReadTotal(const quaverly::ExactTotalBox& box) {
     const auto* line = box.findChild<QLabel*>(QStringLiteral("total"));
-    static const QRegularExpression figures(QStringLiteral("\\((\\d+) ms\\) over (\\d+) of"));
+    static const QRegularExpression figures(
+        QStringLiteral("\\((\\d+) ms\\) over (\\d+) files with audio"));
     const QRegularExpressionMatch match = figures.match(line != nullptr ? line->text() : QString());
     if (!match.hasMatch()) {
         return {};

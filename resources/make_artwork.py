@@ -24,7 +24,10 @@ look best 2 px below the band's top edge (y = 8).
 
 Each skin picture also comes at twice its size, NAME@2x.gif, for high-density
 screens: the frame's pixels doubled (its bands are whole pixels, so doubling
-keeps them sharp), the buttons drawn afresh at 40x40. The 1x pictures stay as
+keeps them sharp), the buttons drawn afresh at 40x40. So do the pictures the
+windows show inside the frame: the title icon (small@2x.ico, 32x32) and the
+About icon (about@2x.ico, 96x96) from the icon's renders at those sizes, and the
+About bitmap (about@2x.bmp) drawn afresh at 134x286. The 1x pictures stay as
 they are.
 """
 
@@ -872,18 +875,27 @@ def quaver(s, ox=0.0, oy=0.0, scale=1.0):
     return head | stem | flag
 
 
-def draw_about_bmp():
-    w, h = 67, 143
-    c = Canvas(w, h, (0, 0, 0))
-    c.paint(rect(0, 0, w, h), linear((112, 170, 236), (16, 50, 124), 0, 0, 0, h))
+ABOUT_BMP = (67, 143)
+
+
+def draw_about_bmp(k=1):
+    """The About panel drawn at k times its size: the same shapes, k pixels to
+    each of its, so that twice the size is the same drawing with finer edges."""
+    w, h = ABOUT_BMP
+    c = Canvas(w * k, h * k, (0, 0, 0))
+
+    def paint(shape, colour, opacity=1.0):
+        c.paint(shape.scaled(k), colour, opacity)
+
+    paint(rect(0, 0, w, h), linear((112, 170, 236), (16, 50, 124), 0, 0, 0, h * k))
     # sound rings spreading from the note
     cx, cy = 30.0, 62.0
     for i, rad in enumerate((22, 31, 40, 49)):
         ring = circle(cx, cy, rad + 0.8) - circle(cx, cy, rad - 0.8)
-        c.paint(ring, (255, 255, 255), 0.16 - 0.03 * i)
+        paint(ring, (255, 255, 255), 0.16 - 0.03 * i)
     note = quaver(56, 6.0, 26.0)
-    c.paint(note.moved(1.5, 2.0), (8, 28, 80), 0.45)
-    c.paint(note, (255, 255, 255))
+    paint(note.moved(1.5, 2.0), (8, 28, 80), 0.45)
+    paint(note, (255, 255, 255))
     # a short burst of waveform near the foot
     pts = []
     for i in range(121):
@@ -891,11 +903,11 @@ def draw_about_bmp():
         t = i / 120
         env = math.sin(math.pi * t) ** 1.5
         pts.append((x, 112 + 9 * env * math.sin(t * 2 * math.pi * 6.5) * (0.6 + 0.4 * math.cos(t * 23))))
-    c.paint(stroke(pts, 1.4), (220, 238, 255), 0.9)
-    c.paint(rect(6, 127, w - 6, 128), (220, 238, 255), 0.35)
+    paint(stroke(pts, 1.4), (220, 238, 255), 0.9)
+    paint(rect(6, 127, w - 6, 128), (220, 238, 255), 0.35)
     # a bevel on the right edge where the panel meets the window
-    c.paint(rect(w - 2, 0, w - 1, h), (255, 255, 255), 0.25)
-    c.paint(rect(w - 1, 0, w, h), OUTLINE)
+    paint(rect(w - 2, 0, w - 1, h), (255, 255, 255), 0.25)
+    paint(rect(w - 1, 0, w, h), OUTLINE)
     return [rgb8(p) for p in c.px]
 
 
@@ -903,12 +915,15 @@ def draw_about_bmp():
 # What gets written, and the facts --check holds each file to
 
 def icon_renders(root):
-    """The rendered icon sizes the .ico files are made from, read from root."""
-    return {n: read_png((root / icon_png(n)).read_bytes())["pixels"] for n in (48, 32, 16)}
+    """The rendered icon sizes the .ico files are made from, read from root; 96
+    is the 48 of a high-density screen."""
+    renders = {n: read_png((root / icon_png(n)).read_bytes())["pixels"] for n in (48, 32, 16)}
+    renders[96] = read_png((root / icon_png_2x(48)).read_bytes())["pixels"]
+    return renders
 
 
 def build(icons):
-    """The pictures drawn by this script; icons maps 16, 32 and 48 to the
+    """The pictures drawn by this script; icons maps 16, 32, 48 and 96 to the
     icon's renders at those sizes (see icon_renders)."""
     files = skin()
     for name, glyph in (("close.gif", close_glyph()), ("minimize.gif", minimize_glyph())):
@@ -919,7 +934,12 @@ def build(icons):
     files["app.ico"] = ico_bytes(app)
     files["small.ico"] = ico_bytes([ico_image(16, 16, 4, icons[16])])
     files["about.ico"] = ico_bytes([ico_image(48, 48, 8, icons[48])])
-    files["about.bmp"] = bmp_bytes(67, 143, draw_about_bmp())
+    files["about.bmp"] = bmp_bytes(*ABOUT_BMP, draw_about_bmp())
+    # At twice the pixels, full colour with its alpha: a 1-bit mask would leave the
+    # round edge jagged where the larger picture can draw it smooth.
+    files[twice("small.ico")] = ico_bytes([ico_image(32, 32, 32, icons[32])])
+    files[twice("about.ico")] = ico_bytes([ico_image(96, 96, 32, icons[96])])
+    files[twice("about.bmp")] = bmp_bytes(2 * ABOUT_BMP[0], 2 * ABOUT_BMP[1], draw_about_bmp(2))
     return files
 
 
@@ -953,6 +973,11 @@ def expected_twice(want):
 
 EXPECTED.update({twice(name): expected_twice(want)
                  for name, want in list(EXPECTED.items()) if want["kind"] == "gif"})
+EXPECTED.update({
+    twice("small.ico"): {"kind": "ico", "images": [(32, 32, 32)]},
+    twice("about.ico"): {"kind": "ico", "images": [(96, 96, 32)]},
+    twice("about.bmp"): {"kind": "bmp", "size": (134, 286), "bpp": 24},
+})
 RENDERED = {icon_png(n): {"kind": "png", "size": (n, n)} for n in ICON_SIZES}
 RENDERED.update({icon_png_2x(n): {"kind": "png", "size": (2 * n, 2 * n)} for n in ICON_SIZES_2X})
 

@@ -3,8 +3,8 @@
 # `repo`. Not a script of its own.
 #
 # run_on_virtual_screen SCRIPT ARGS...: outside the virtual screen, installs what is missing,
-# builds the program and starts SCRIPT again inside a virtual screen, with "--on-screen PROGRAM";
-# inside it, returns at once.
+# builds the program and starts SCRIPT again inside a virtual screen (of `virtual_screen` pixels,
+# 1024x768 unless the script sets it), with "--on-screen PROGRAM"; inside it, returns at once.
 run_on_virtual_screen() {
   local script=$1
   [ "${2:-}" = "--on-screen" ] && return 0
@@ -17,7 +17,7 @@ run_on_virtual_screen() {
   # xvfb-run has no version text: asked for one, it names itself in its complaint.
   local xvfb_run
   xvfb_run=$(scripts/require-tool.sh xvfb-run xvfb "xvfb-run: ")
-  exec "$xvfb_run" --auto-servernum --server-args="-screen 0 1024x768x24" \
+  exec "$xvfb_run" --auto-servernum --server-args="-screen 0 ${virtual_screen:-1024x768}x24" \
     "$script" --on-screen "$repo/$build_dir/ui/quaverly"
 }
 
@@ -72,6 +72,18 @@ crop_with() { # window id, output
   "$convert" "$work/screen.png" -crop "$((right - left))x$((bottom - top))+${left}+${top}" \
     +repage "$2"
   echo "Wrote $2 ($((right - left))x$((bottom - top)))"
+}
+# A box takes its size from what it shows, which changes as its run goes on: waits until the
+# window has kept one size for a second, and sets X, Y, WIDTH and HEIGHT to its place then.
+settled_geometry() { # window id
+  local last="" now
+  for _ in $(seq 50); do
+    now=$("$xdotool" getwindowgeometry --shell "$1")
+    [ "$now" = "$last" ] && break
+    last=$now
+    sleep 1
+  done
+  eval "$now"
 }
 # The window of the program that appeared since the list of windows given.
 new_window() { # windows before

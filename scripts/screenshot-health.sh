@@ -44,7 +44,7 @@ sleep 0.5
 windows=$("$xdotool" search --onlyvisible --pid "$pid")
 "$xdotool" key ctrl+e
 box=$(new_window "$windows")
-eval "$("$xdotool" getwindowgeometry --shell "$box")"
+settled_geometry "$box"
 wait_for_colour $((X + 4)) $((Y + 4)) "srgb(210,236,255)" "The exact analysis box"
 "$xdotool" mousemove --sync $((main_x + main_width + 40)) $((main_y + main_height + 40))
 sleep 0.3
@@ -57,7 +57,7 @@ crop_with "$box" "$problems_output"
 windows=$("$xdotool" search --onlyvisible --pid "$pid")
 "$xdotool" key ctrl+shift+e
 box=$(new_window "$windows")
-eval "$("$xdotool" getwindowgeometry --shell "$box")"
+settled_geometry "$box"
 wait_for_colour $((X + 4)) $((Y + 4)) "srgb(210,236,255)" "The exact total box"
 "$xdotool" mousemove --sync $((main_x + main_width + 40)) $((main_y + main_height + 40))
 sleep 1

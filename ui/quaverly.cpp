@@ -42,24 +42,33 @@ int main(int argc, char** argv) {
         return Answer(early, program);
     }
     // Without a display the toolkit would abort with a page of advice: say it in one line.
-    if (!quaverly::DisplayNamed([](const char* name) { return std::getenv(name); }, arguments)) {
+    const auto environment = [](const char* name) {
+        return std::getenv(name);
+    };
+    if (!quaverly::DisplayNamed(environment, arguments)) {
         if (early.action == Action::UsageError) {
             return Answer(early, program);
         }
         std::fputs(quaverly::NoDisplayText(program).c_str(), stderr);
         return 1;
     }
-    return quaverly::RunForms(argc, argv, [&program](const std::vector<std::string>& arguments) {
-        const quaverly::StartCommand command = quaverly::ReadStartCommand(arguments);
-        if (command.action != Action::OpenWindow) {
-            return quaverly::Startup{nullptr, Answer(command, program)};
-        }
-        auto* window = new quaverly::frmDovoz;
-        if (command.path) {
-            // Once the window is up, so that a message about the path shows over it.
-            QTimer::singleShot(0, window,
-                               [window, path = *command.path] { window->OpenPath(path); });
-        }
-        return quaverly::Startup{window, 0};
-    });
+    return quaverly::RunForms(
+        argc, argv,
+        [&program](const std::vector<std::string>& arguments) {
+            const quaverly::StartCommand command = quaverly::ReadStartCommand(arguments);
+            if (command.action != Action::OpenWindow) {
+                return quaverly::Startup{nullptr, Answer(command, program)};
+            }
+            auto* window = new quaverly::frmDovoz;
+            if (command.path) {
+                // Once the window is up, so that a message about the path shows over it.
+                QTimer::singleShot(0, window,
+                                   [window, path = *command.path] { window->OpenPath(path); });
+            }
+            return quaverly::Startup{window, 0};
+        },
+        [&program, &environment] {
+            std::fputs(quaverly::DisplayNotThereText(program, environment).c_str(), stderr);
+            return 1;
+        });
 }

@@ -5,8 +5,60 @@
 #include <QVersionNumber>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <vector>
 
 namespace quaverly {
+namespace {
+
+// A message of the toolkit held back while the application starts.
+struct HeldMessage {
+    QtMsgType type;
+    const char* category; // the toolkit's own, which lives as long as the program
+    QString text;
+};
+
+// While the application starts, the toolkit's messages are held: if it gives up on its display,
+// its advice is not shown, only the caller's one line.
+class StartMessages {
+public:
+    explicit StartMessages(const std::function<int()>& cannotStart) {
+        cannotStart_ = &cannotStart;
+        previous_ = qInstallMessageHandler(&StartMessages::hold);
+    }
+    StartMessages(const StartMessages&) = delete;
+    StartMessages& operator=(const StartMessages&) = delete;
+    // The application has started: what was held shows as it would have.
+    ~StartMessages() {
+        qInstallMessageHandler(previous_);
+        for (const HeldMessage& message : held()) {
+            previous_(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category),
+                      message.text);
+        }
+        held().clear();
+        cannotStart_ = nullptr;
+    }
+
+private:
+    static void hold(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (type == QtFatalMsg) {
+            // The toolkit would abort on return: the only fatal error of its start is a
+            // display it could not open.
+            std::_Exit((*cannotStart_)());
+        }
+        held().push_back({type, context.category, text});
+    }
+    static std::vector<HeldMessage>& held() {
+        static std::vector<HeldMessage> messages;
+        return messages;
+    }
+
+    static inline const std::function<int()>* cannotStart_ = nullptr;
+    static inline QtMessageHandler previous_ = nullptr;
+};
+
+} // namespace
 
 ApplicationIdentity CurrentIdentity() {
     const QVersionNumber version =
@@ -16,8 +68,11 @@ ApplicationIdentity CurrentIdentity() {
 }
 
 int RunForms(int argc, char** argv,
-             const std::function<Startup(const std::vector<std::string>& arguments)>& start) {
+             const std::function<Startup(const std::vector<std::string>& arguments)>& start,
+             const std::function<int()>& cannotStart) {
+    std::optional<StartMessages> starting(std::in_place, cannotStart);
     QApplication application(argc, argv);
+    starting.reset();
     QApplication::setApplicationName(QStringLiteral(QUAVERLY_TITLE));
     QApplication::setApplicationVersion(QStringLiteral(QUAVERLY_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(QUAVERLY_APP_ID));

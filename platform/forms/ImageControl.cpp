@@ -3,6 +3,7 @@
 #include "Twips.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <cmath>
 
 namespace quaverly {
@@ -33,20 +34,23 @@ int ShiftCode(Qt::KeyboardModifiers modifiers) {
            (modifiers.testFlag(Qt::AltModifier) ? 4 : 0);
 }
 
-ImageControl::ImageControl(QWidget* parent) : QLabel(parent) {}
+ImageControl::ImageControl(QWidget* parent) : QWidget(parent) {}
 
 void ImageControl::setPicture(const QPixmap& picture) {
-    setPixmap(picture);
+    picture_ = picture;
+    update();
     if (!stretch_) {
-        width_ = static_cast<float>(PixelsToTwips(picture.width()));
-        height_ = static_cast<float>(PixelsToTwips(picture.height()));
+        // A picture drawn for a high-density screen has more pixels than it covers on it.
+        const QSize covers = picture.deviceIndependentSize().toSize();
+        width_ = static_cast<float>(PixelsToTwips(covers.width()));
+        height_ = static_cast<float>(PixelsToTwips(covers.height()));
         applyGeometry();
     }
 }
 
 void ImageControl::setStretch(bool stretch) {
     stretch_ = stretch;
-    setScaledContents(stretch);
+    update();
 }
 
 void ImageControl::setLeft(float twips) {
@@ -80,6 +84,19 @@ void ImageControl::setPlace(float left, float top, float width, float height) {
 void ImageControl::applyGeometry() {
     setGeometry(NearestPixel(left_), NearestPixel(top_), NearestPixel(width_),
                 NearestPixel(height_));
+}
+
+void ImageControl::paintEvent(QPaintEvent* /*event*/) {
+    if (picture_.isNull()) {
+        return;
+    }
+    QPainter painter(this);
+    // Without smoothing, each pixel of the screen takes the colour of the picture's pixel it
+    // falls on.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QRectF covered =
+        stretch_ ? QRectF(rect()) : QRectF(QPointF(0, 0), picture_.deviceIndependentSize());
+    painter.drawPixmap(covered, picture_, QRectF(picture_.rect()));
 }
 
 void ImageControl::mousePressEvent(QMouseEvent* event) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QLabel>
 #include <QPixmap>
+#include <QWidget>
 
 namespace quaverly {
 
@@ -13,10 +13,13 @@ inline constexpr int kMiddleButton = 4;
 [[nodiscard]] int ButtonCode(Qt::MouseButton button);
 [[nodiscard]] int ShiftCode(Qt::KeyboardModifiers modifiers);
 
-// A picture placed in twips. Without stretch it takes its picture's natural size; with stretch
-// it keeps the size it is given and scales the picture to it. Positions are single-precision
-// twips, as the layout computes them; the widget sits on the nearest pixels.
-class ImageControl : public QLabel {
+// A picture placed in twips. Without stretch it takes its picture's natural size (a picture drawn
+// for a high-density screen: the size it covers there); with stretch it keeps the size it is
+// given and scales the picture to it. Positions are single-precision twips, as the layout
+// computes them; the widget sits on the nearest pixels. The picture's pixels are drawn whole at
+// any scale, never blended with their neighbours, so that the frame's bands stay sharp and the
+// pieces that continue one another agree at their seams.
+class ImageControl : public QWidget {
     Q_OBJECT
 public:
     explicit ImageControl(QWidget* parent = nullptr);
@@ -41,10 +44,12 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void applyGeometry();
 
+    QPixmap picture_;
     float left_ = 0;
     float top_ = 0;
     float width_ = 0;

@@ -16,8 +16,9 @@ static void PrintTo(const QSize& size, std::ostream* out) {
 namespace quaverly {
 namespace {
 
-// Run at a scale of 2 (QT_SCALE_FACTOR): every frame picture comes drawn at twice its size, with
-// a pixel ratio of 2, so that it keeps its design size on the screen and stays sharp.
+// Run at a scale of 2 (QT_SCALE_FACTOR): every frame picture, and every picture the windows show
+// inside it, comes drawn at twice its size, with a pixel ratio of 2, so that it keeps its design
+// size on the screen and stays sharp.
 struct PictureCase {
     const char* name;
     QPixmap (*picture)();
@@ -37,6 +38,9 @@ const PictureCase kPictures[] = {
     {"BottomBorder", pictures::BottomBorder, "bottom@2x.gif", {18, 6}},
     {"Close", pictures::Close, "close@2x.gif", {20, 20}},
     {"Minimise", pictures::Minimise, "minimize@2x.gif", {20, 20}},
+    {"TitleIcon", pictures::SmallIcon, "small@2x.ico", {16, 16}},
+    {"AboutIcon", pictures::AboutIcon, "about@2x.ico", {48, 48}},
+    {"AboutBitmap", pictures::AboutBitmap, "about@2x.bmp", {67, 143}},
 };
 
 class HighDensityPicture : public ::testing::TestWithParam<PictureCase> {};

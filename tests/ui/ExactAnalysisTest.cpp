@@ -1,4 +1,5 @@
 #include "ExactBoxes.h"
+#include "ExactFileBox.h"
 #include "ExactRuns.h"
 #include "ExactTotalBox.h"
 #include "FileOpens.h"
@@ -15,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QThreadPool>
@@ -123,7 +125,7 @@ TEST_F(ReportMenu, ShowsTheExactLinesOfTheReportedFileAndLeavesTheReportAsItIs) 
     exact->trigger();
     menu->close();
 
-    LinesBox* box = WaitForBox(*w->window(), "exactAnalysisMessage");
+    LinesBox* box = WaitForExactFile(*w->window());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->windowTitle(), "Exact analysis");
     const QStringList lines = box->text().split(QLatin1Char('\n'));
@@ -158,7 +160,7 @@ TEST_F(ReportMenu, TheShortcutAnalysesTheShownFileFromAnywhereInTheWindow) {
 
     QTest::keyClick(w->ui.Drive1, Qt::Key_E, Qt::ControlModifier);
 
-    LinesBox* box = WaitForBox(*w->window(), "exactAnalysisMessage");
+    LinesBox* box = WaitForExactFile(*w->window());
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(
         box->text().startsWith("silence.mp3\n\nExact analysis: no MPEG audio frames found\n"))
@@ -176,7 +178,7 @@ TEST(ExactAnalysisBox, ListsTheProblemsOfTheFileOneLineEachWithItsCode) {
 
     QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
 
-    LinesBox* box = WaitForBox(*w.window(), "exactAnalysisMessage");
+    LinesBox* box = WaitForExactFile(*w.window());
     ASSERT_NE(box, nullptr);
     const QStringList lines = box->text().split(QLatin1Char('\n'));
     // The 50th frame starts at 49 x 417 bytes.
@@ -200,7 +202,7 @@ TEST(ExactAnalysisBox, ReadsTheWholeFileWhateverItsXingFrameSays) {
 
     QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
 
-    LinesBox* box = WaitForBox(*w.window(), "exactAnalysisMessage");
+    LinesBox* box = WaitForExactFile(*w.window());
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->text().contains(QStringLiteral("\njunk-in-audio: ")))
         << box->text().toStdString();
@@ -219,7 +221,7 @@ TEST_F(ReportMenu, AnalysesTheReportedFileAfterTheFolderChanged) {
     exact->trigger();
     menu->close();
 
-    LinesBox* box = WaitForBox(*w->window(), "exactAnalysisMessage");
+    LinesBox* box = WaitForExactFile(*w->window());
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->text().startsWith(QStringLiteral("Morning Walk.mp3\n\nExact length: ")))
         << box->text().toStdString();
@@ -234,7 +236,7 @@ TEST(TotalsMenu, GivesTheExactTotalOfTheListedFiles) {
     for (Label* label : {w.ui.lblTimeTotal, w.ui.lblSize}) {
         QMenu* menu = OpenMenu(*label, label->rect().center(), "totalsMenu");
         ASSERT_NE(menu, nullptr);
-        QAction* exact = Entry(*menu, QStringLiteral("Exact analysis"));
+        QAction* exact = Entry(*menu, QStringLiteral("Exact total"));
         ASSERT_NE(exact, nullptr);
         EXPECT_EQ(exact->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
         EXPECT_EQ(menu->font(), w.window()->font()) << "the desktop's font, not the window's";
@@ -251,9 +253,10 @@ TEST(TotalsMenu, GivesTheExactTotalOfTheListedFiles) {
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->toolTip().toStdString(),
                   std::filesystem::canonical(folder.path()).native());
-        EXPECT_EQ(LineOf(*box, "progress"), "Files done: 3 of 3");
+        EXPECT_EQ(LineOf(*box, "progress"), "Files read: 3 of 3");
         EXPECT_TRUE(LineOf(*box, "total").startsWith(QStringLiteral("Exact total: ")));
-        EXPECT_TRUE(LineOf(*box, "total").endsWith(QStringLiteral("(2612 ms) over 2 of 3 files")))
+        EXPECT_TRUE(
+            LineOf(*box, "total").endsWith(QStringLiteral("(2612 ms) over 2 files with audio")))
             << LineOf(*box, "total").toStdString();
         EXPECT_EQ(LineOf(*box, "problemCount"), "Files with problems: 1 of 3");
         EXPECT_EQ(LineOf(*box, "state"), "Done.");
@@ -277,7 +280,7 @@ TEST(TotalsMenu, AddsTheFilesExactLengthsUnroundedAndRoundsTheSumOnce) {
     ASSERT_TRUE(WaitUntilEnded(*box));
 
     EXPECT_EQ(LineOf(*box, "total"),
-              QStringLiteral("Exact total: %1 (522 ms) over 4 of 4 files")
+              QStringLiteral("Exact total: %1 (522 ms) over 4 files with audio")
                   .arg(Clocked(QStringLiteral("0:00")) +
                        QString::fromStdString(SystemSeparators().decimal) + QStringLiteral("522")));
 }
@@ -312,6 +315,32 @@ TEST(TotalsMenu, ListsTheFilesThatHaveProblemsAndOpensTheOneChosen) {
     }
 }
 
+// The box lies over the report, as a window system that centres it on the window puts it:
+// choosing a file moves it off the report that then shows, and keeps it on the screen.
+TEST(TotalsMenu, ChoosingAFileMovesTheBoxOffItsReport) {
+    const TempFolder folder;
+    WriteCutCbr50(folder / "b.mp3");
+    const WindowInFolder w(folder.path());
+    ExactTotalBox* box = StartExactTotal(w);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(WaitUntilEnded(*box));
+    const TextBox& report = *w.ui.Text1;
+    const QRect reportOnScreen(report.mapToGlobal(QPoint(0, 0)), report.size());
+    box->move(reportOnScreen.center() - box->rect().center());
+    ASSERT_TRUE(box->frameGeometry().intersects(reportOnScreen));
+    auto* list = box->findChild<QListWidget*>(QStringLiteral("problemFiles"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+
+    EXPECT_TRUE(report.Text().startsWith(QStringLiteral("Results:\r\nb.mp3\r\n")));
+    EXPECT_FALSE(box->frameGeometry().intersects(reportOnScreen))
+        << "the box still covers the report";
+    EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()));
+}
+
 TEST(TotalsMenu, ShowsTheFilesDoneAsTheyComeAndCancelSaysWhereTheRunStopped) {
     const TempFolder folder;
     WriteCbr50(folder / "a.mp3");
@@ -323,10 +352,10 @@ TEST(TotalsMenu, ShowsTheFilesDoneAsTheyComeAndCancelSaysWhereTheRunStopped) {
     ASSERT_NE(box, nullptr) << "the box shows at once";
 
     ASSERT_TRUE(QTest::qWaitFor(
-        [box] { return LineOf(*box, "progress") == QStringLiteral("Files done: 2 of 4"); }, 20000))
+        [box] { return LineOf(*box, "progress") == QStringLiteral("Files read: 2 of 4"); }, 20000))
         << LineOf(*box, "progress").toStdString();
     EXPECT_TRUE(box->running()) << "the run cannot have read a terabyte yet";
-    EXPECT_TRUE(LineOf(*box, "total").endsWith(QStringLiteral("(2612 ms) over 2 of 2 files")))
+    EXPECT_TRUE(LineOf(*box, "total").endsWith(QStringLiteral("(2612 ms) over 2 files with audio")))
         << LineOf(*box, "total").toStdString();
     EXPECT_EQ(LineOf(*box, "problemCount"), "Files with problems: 0 of 2");
     ClickEntry(*w.ui.File1, 3);
@@ -342,7 +371,7 @@ TEST(TotalsMenu, ShowsTheFilesDoneAsTheyComeAndCancelSaysWhereTheRunStopped) {
     EXPECT_TRUE(box->isVisible()) << "the box says where the run stopped";
     EXPECT_EQ(LineOf(*box, "state"), "Stopped after 2 of 4 files.");
     EXPECT_TRUE(RunsEnded()) << "the file being read goes on after the stop";
-    EXPECT_EQ(LineOf(*box, "progress"), "Files done: 2 of 4");
+    EXPECT_EQ(LineOf(*box, "progress"), "Files read: 2 of 4");
     const QPointer<ExactTotalBox> shown(box);
     QTest::keyClick(box, Qt::Key_Escape);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -363,6 +392,115 @@ TEST(TotalsMenu, TheCancelButtonStopsTheRun) {
 
     EXPECT_EQ(LineOf(*box, "state"), "Stopped after 0 of 1 files.");
     EXPECT_EQ(button->text(), "OK");
+    EXPECT_TRUE(RunsEnded());
+}
+
+// A box of an exact run over a file too large to end soon: it shows at once, in front and with
+// the keyboard, also where no window manager would hand it over, and busy; Escape, wherever the
+// focus is in it, stops the run, and the box stays to say so.
+struct RunningBoxCase {
+    const char* name;
+    QKeyCombination shortcut;
+    const char* box;
+    const char* button;
+};
+
+void PrintTo(const RunningBoxCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const RunningBoxCase kRunningBoxes[] = {
+    {"ExactAnalysisOfAFile", Qt::ControlModifier | Qt::Key_E, "exactAnalysisMessage", "okButton"},
+    {"ExactTotalOfAFolder", Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_E,
+     "exactTotalMessage", "button"},
+};
+
+class RunningBox : public ::testing::TestWithParam<RunningBoxCase> {};
+
+TEST_P(RunningBox, ShowsAtOnceWithTheKeyboardAndEscapeStopsTheRun) {
+    const RunningBoxCase& row = GetParam();
+    const TempFolder folder;
+    WriteEndlessFile(folder / "large.mp3");
+    const WindowInFolder w(folder.path());
+    ClickEntry(*w.ui.File1, 0);
+    QApplication::setActiveWindow(w.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+
+    QTest::keyClick(w.window(), row.shortcut.key(), row.shortcut.keyboardModifiers());
+
+    auto* box = WaitForBox<QDialog>(*w.window(), row.box);
+    ASSERT_NE(box, nullptr);
+    // Not qWaitForWindowActive, which counts a box as active while its window is. The offscreen
+    // platform hands every new window the keyboard: OnAnXServer.ExactBoxesTakeTheKeyboard looks at
+    // an X server that does not.
+    EXPECT_TRUE(QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }))
+        << "the box has not got the keyboard";
+    auto* button = box->findChild<QPushButton*>(QString::fromLatin1(row.button));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), "Cancel");
+    for (const QPushButton* any : box->findChildren<QPushButton*>()) {
+        EXPECT_EQ(any->height(), w.ui.Command1->height())
+            << any->objectName().toStdString() << " is not as high as the window's buttons";
+    }
+    EXPECT_EQ(box->cursor().shape(), Qt::BusyCursor);
+    ASSERT_FALSE(QThreadPool::globalInstance()->waitForDone(0)) << "the run has not started";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+    EXPECT_TRUE(RunsEnded()) << "the file being read goes on after the stop";
+    EXPECT_TRUE(QTest::qWaitFor([button] { return button->text() == QStringLiteral("OK"); }));
+    EXPECT_TRUE(box->isVisible()) << "the box says where the run stopped";
+    EXPECT_NE(box->cursor().shape(), Qt::BusyCursor);
+}
+
+TEST_P(RunningBox, ClosedByTheWindowSystemItStopsTheRunAndGoes) {
+    const RunningBoxCase& row = GetParam();
+    const TempFolder folder;
+    WriteEndlessFile(folder / "large.mp3");
+    const WindowInFolder w(folder.path());
+    ClickEntry(*w.ui.File1, 0);
+    QApplication::setActiveWindow(w.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    QTest::keyClick(w.window(), row.shortcut.key(), row.shortcut.keyboardModifiers());
+    const QPointer<QDialog> box = WaitForBox<QDialog>(*w.window(), row.box);
+    ASSERT_FALSE(box.isNull());
+
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(box.isNull()) << "the box stayed";
+    EXPECT_TRUE(RunsEnded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, RunningBox, ::testing::ValuesIn(kRunningBoxes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExactAnalysisBox, ShowsThatItReadsAndOnCancelThatItStopped) {
+    const TempFolder folder;
+    WriteEndlessFile(folder / "large.mp3");
+    const WindowInFolder w(folder.path());
+    ClickEntry(*w.ui.File1, 0);
+    QApplication::setActiveWindow(w.window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
+    auto* box = WaitForBox<ExactFileBox>(*w.window(), "exactAnalysisMessage");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->running());
+    EXPECT_EQ(box->text(), "large.mp3\n\nReading the whole file...");
+    const auto* busy = box->findChild<QWidget*>(QStringLiteral("busy"));
+    ASSERT_NE(busy, nullptr);
+    EXPECT_TRUE(busy->isVisible());
+    ClickEntry(*w.ui.File1, 0);
+    QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(w.window()->findChildren<ExactFileBox*>(), QList<ExactFileBox*>{box})
+        << "asked again during the run, the window started a second one";
+
+    box->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+
+    ASSERT_TRUE(QTest::qWaitFor([box] { return !box->running(); }, 20000));
+    EXPECT_EQ(box->text(), "large.mp3\n\nExact analysis: stopped before the end of the file");
+    EXPECT_FALSE(busy->isVisible());
+    EXPECT_FALSE(box->findChild<QPushButton*>(QStringLiteral("repairButton"))->isVisible());
     EXPECT_TRUE(RunsEnded());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExactFileBox.h"
 #include "ExactTotalBox.h"
 #include "LinesBox.h"
 #include "WindowHarness.h"
@@ -26,6 +27,15 @@ template <typename Box = LinesBox> Box* WaitForBox(const QWidget& window, const 
         },
         10000);
     return shown ? box : nullptr;
+}
+
+// The exact analysis box of a file, once its analysis has ended.
+inline ExactFileBox* WaitForExactFile(const QWidget& window) {
+    ExactFileBox* box = WaitForBox<ExactFileBox>(window, "exactAnalysisMessage");
+    if (box == nullptr || !QTest::qWaitFor([box] { return !box->running(); }, 20000)) {
+        return nullptr;
+    }
+    return box;
 }
 
 inline QString LineOf(const QWidget& box, const char* name) {

@@ -39,7 +39,7 @@ TEST(ExactTotalCounts, StayWhereTheRunWasStopped) {
     box.finish();
 
     EXPECT_FALSE(box.running());
-    EXPECT_EQ(LineOf(box, "progress"), "Files done: 1 of 3");
+    EXPECT_EQ(LineOf(box, "progress"), "Files read: 1 of 3");
     EXPECT_EQ(LineOf(box, "total"), total);
     EXPECT_EQ(LineOf(box, "problemCount"), "Files with problems: 1 of 1");
     EXPECT_EQ(LineOf(box, "state"), "Stopped after 1 of 3 files.");

@@ -75,7 +75,7 @@ LinesBox* AnalyseFirstFile(const WindowInFolder& w) {
         return nullptr;
     }
     QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
-    return WaitForBox(*w.window(), "exactAnalysisMessage");
+    return WaitForExactFile(*w.window());
 }
 
 // Clicks Repair... and waits for its question.

@@ -1,6 +1,7 @@
 #include "StartCommand.h"
 
 #include "DisplayCheck.h"
+#include "Fixtures.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -138,14 +139,16 @@ struct ProgramRun {
     std::string err;
 };
 
-// Runs the built program with no display at all: no X server, no Wayland, no platform chosen.
-ProgramRun RunWithoutDisplay(const QStringList& arguments, const char* platform = nullptr) {
+// Runs the built program with no display at all (no X server, no Wayland, no platform chosen),
+// but for what `named` sets.
+ProgramRun RunWithoutDisplay(const QStringList& arguments,
+                             const std::map<std::string, std::string>& named = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
         environment.remove(QString::fromLatin1(name));
     }
-    if (platform != nullptr) {
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
+    for (const auto& [name, value] : named) {
+        environment.insert(QString::fromStdString(name), QString::fromStdString(value));
     }
     QProcess process;
     process.setProcessEnvironment(environment);
@@ -190,6 +193,58 @@ TEST(Program, SaysInOneLineThatThereIsNoDisplayAndWhatToDoInstead) {
     }
 }
 
+// A display the environment names where nothing answers: the same one line and status as with
+// none, not the toolkit's abort. XDG_RUNTIME_DIR points at an empty folder, where no compositor
+// can be listening.
+struct AbsentDisplayCase {
+    const char* name;
+    std::map<std::string, std::string> environment;
+    const char* named; // as the line shows it
+};
+
+void PrintTo(const AbsentDisplayCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const AbsentDisplayCase kAbsentDisplays[] = {
+    {"StaleXDisplay", {{"DISPLAY", ":987"}}, "DISPLAY=:987"},
+    {"WaylandWithoutCompositor",
+     {{"WAYLAND_DISPLAY", "no-compositor-here"}},
+     "WAYLAND_DISPLAY=no-compositor-here"},
+    {"Both",
+     {{"DISPLAY", ":987"}, {"WAYLAND_DISPLAY", "no-compositor-here"}},
+     "DISPLAY=:987 or WAYLAND_DISPLAY=no-compositor-here"},
+};
+
+class AbsentDisplay : public ::testing::TestWithParam<AbsentDisplayCase> {};
+
+TEST_P(AbsentDisplay, IsSaidInOneLineWithTheStatusOfNoDisplay) {
+    const AbsentDisplayCase& row = GetParam();
+    const testing::TempFolder runtime;
+    std::map<std::string, std::string> environment = row.environment;
+    environment["XDG_RUNTIME_DIR"] = runtime.path();
+    const ProgramRun run = RunWithoutDisplay({}, environment);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "quaverly: no display to show the window on (nothing answers at " +
+                           std::string(row.named) +
+                           "): start it with 'xvfb-run quaverly', or use the batch command "
+                           "('quaverly-report PATH...')\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Environments, AbsentDisplay, ::testing::ValuesIn(kAbsentDisplays),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AbsentDisplayText, ShowsWhatTheEnvironmentNamesEscaped) {
+    const auto read = [](const char* name) -> const char* {
+        return std::string(name) == "DISPLAY" ? "\x1b]0;x\x07:1" : nullptr;
+    };
+    const std::string line = DisplayNotThereText("quaverly", read);
+    EXPECT_NE(line.find("(nothing answers at DISPLAY=\\x1B]0;x\\x07:1)"), std::string::npos)
+        << line;
+    EXPECT_EQ(line.find('\x1b'), std::string::npos);
+}
+
 TEST(Program, RefusesAnUnknownOptionWithoutADisplay) {
     const ProgramRun run = RunWithoutDisplay({QStringLiteral("--bogus")});
     EXPECT_EQ(run.exitCode, 2);
@@ -198,7 +253,8 @@ TEST(Program, RefusesAnUnknownOptionWithoutADisplay) {
 }
 
 TEST(Program, RefusesAnUnknownOptionWithoutOpeningAWindow) {
-    const ProgramRun run = RunWithoutDisplay({QStringLiteral("--totals")}, "offscreen");
+    const ProgramRun run =
+        RunWithoutDisplay({QStringLiteral("--totals")}, {{"QT_QPA_PLATFORM", "offscreen"}});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("quaverly: unknown option '--totals' (see --help)\n"), std::string::npos)

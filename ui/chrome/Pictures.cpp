@@ -23,16 +23,20 @@ QPixmap Load(const char* name) {
     return QPixmap(Resource(name));
 }
 
-// A frame picture: on a high-density screen the one drawn at twice the size, which its "@2x"
-// name marks with a pixel ratio of 2, so that it stays sharp where the 1x one would be scaled
-// up and soft.
-QPixmap LoadFrame(const std::string& stem) {
+// A picture for the screen: on a high-density screen the one drawn at twice the size, which its
+// "@2x" name marks with a pixel ratio of 2, so that it stays sharp where the 1x one would be
+// scaled up and soft.
+QPixmap LoadForScreen(const std::string& stem, const std::string& extension) {
     if (qApp != nullptr && qApp->devicePixelRatio() > 1.0) {
-        if (const QPixmap twice = Load((stem + "@2x.gif").c_str()); !twice.isNull()) {
+        if (const QPixmap twice = Load((stem + "@2x" + extension).c_str()); !twice.isNull()) {
             return twice;
         }
     }
-    return Load((stem + ".gif").c_str());
+    return Load((stem + extension).c_str());
+}
+
+QPixmap LoadFrame(const std::string& stem) {
+    return LoadForScreen(stem, ".gif");
 }
 
 } // namespace
@@ -59,16 +63,16 @@ QPixmap Minimise() {
     return LoadFrame("minimize");
 }
 QPixmap SmallIcon() {
-    return Load("small.ico");
+    return LoadForScreen("small", ".ico");
 }
 QIcon WindowIcon() {
     return QIcon(Resource("app.ico"));
 }
 QPixmap AboutIcon() {
-    return Load("about.ico");
+    return LoadForScreen("about", ".ico");
 }
 QPixmap AboutBitmap() {
-    return Load("about.bmp");
+    return LoadForScreen("about", ".bmp");
 }
 QIcon NoIcon() {
     QIcon icon;

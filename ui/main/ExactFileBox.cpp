@@ -6,7 +6,9 @@
 #include "RepairQuestion.h"
 #include "RepairText.h"
 
+#include <QCloseEvent>
 #include <QFutureWatcher>
+#include <QProgressBar>
 #include <QtConcurrent/QtConcurrentRun>
 #include <utility>
 
@@ -32,18 +34,68 @@ QString ExactFileText(const ExactResult& result, const Separators& separators) {
 
 } // namespace
 
-ExactFileBox::ExactFileBox(const QString& name, const std::string& path, ExactFinding finding,
+ExactFileBox::ExactFileBox(const QString& name, const std::string& path,
                            const Separators& separators, QWidget* parent)
-    : LinesBox(tr("Exact analysis"), name, QString(), parent), name_(name), path_(path),
-      separators_(separators) {
+    : LinesBox(tr("Exact analysis"), name, tr("Reading the whole file..."), parent), name_(name),
+      path_(path), separators_(separators) {
+    // No count of the bytes read comes out of the analysis: the bar says only that it reads.
+    busy_ = new QProgressBar(this);
+    busy_->setObjectName(QStringLiteral("busy"));
+    busy_->setRange(0, 0);
+    busy_->setTextVisible(false);
+    busy_->setMaximumHeight(fontMetrics().height());
+    addBelowLines(busy_);
     repairButton_ = addButton(tr("&Repair..."), QStringLiteral("repairButton"));
+    repairButton_->hide(); // until the analysis has found something to mend
     connect(repairButton_, &QPushButton::clicked, this, &ExactFileBox::askToRepair);
-    showFinding(finding, QString());
-    finding_ = std::move(finding);
+    analyse();
 }
 
 ExactFileBox::~ExactFileBox() {
     stop_->store(true);
+}
+
+void ExactFileBox::setRunning(bool running) {
+    running_ = running;
+    busy_->setVisible(running);
+    okButton()->setText(running ? tr("Cancel") : tr("OK"));
+    if (running) {
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
+void ExactFileBox::analyse() {
+    setRunning(true);
+    // The watcher goes with the box; the read stops at the box's stop request.
+    auto* run = new QFutureWatcher<ExactFinding>(this);
+    connect(run, &QFutureWatcherBase::finished, this, [this, run] {
+        run->deleteLater();
+        setRunning(false);
+        finding_ = run->result();
+        showFinding(finding_, QString());
+    });
+    run->setFuture(
+        QtConcurrent::run([path = path_, stop = stop_] { return AnalyseExactly(path, *stop); }));
+}
+
+void ExactFileBox::cancel() {
+    stop_->store(true); // the read ends within a block, and the box shows that it stopped
+}
+
+void ExactFileBox::done(int result) {
+    if (running_) {
+        cancel();
+        return;
+    }
+    LinesBox::done(result);
+}
+
+void ExactFileBox::closeEvent(QCloseEvent* event) {
+    cancel();
+    running_ = false; // closed, the box has nothing left to wait for
+    LinesBox::closeEvent(event);
 }
 
 void ExactFileBox::showFinding(const ExactFinding& finding, const QString& before) {

@@ -1,6 +1,7 @@
 #include "ExactTotalBox.h"
 
 #include "CommandButton.h"
+#include "ProblemRows.h"
 #include "ProblemText.h"
 #include "RepairQuestion.h"
 #include "RepairRun.h"
@@ -49,7 +50,8 @@ ExactTotalBox::ExactTotalBox(const QString& folder, const QStringList& names,
     problemFiles_->setObjectName(QStringLiteral("problemFiles"));
     problemFiles_->setMaximumWidth(widestLine());
     problemFiles_->setMaximumHeight(8 * fontMetrics().height());
-    problemFiles_->setTextElideMode(Qt::ElideMiddle);
+    problemFiles_->setItemDelegate(new ProblemRowDelegate(problemFiles_));
+    problemFiles_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     problemFiles_->hide(); // until a file has a problem
     const auto choose = [this](QListWidgetItem* item) {
         emit fileChosen(item->data(Qt::UserRole).toInt());
@@ -64,6 +66,7 @@ ExactTotalBox::ExactTotalBox(const QString& folder, const QStringList& names,
     repairButton_->hide(); // until the run has found a file to mend
     connect(repairButton_, &QPushButton::clicked, this, &ExactTotalBox::askToRepair);
     showProgress();
+    setCursor(Qt::BusyCursor);
 }
 
 ExactTotalBox::~ExactTotalBox() {
@@ -83,6 +86,7 @@ void ExactTotalBox::add(std::size_t index, const ExactFinding& finding) {
                                  : QString();
         auto* row = new QListWidgetItem(ProblemRow(name, result), problemFiles_);
         row->setData(Qt::UserRole, static_cast<int>(index));
+        row->setData(kNameLengthRole, static_cast<int>(name.size()));
         row->setToolTip(row->text());
         problemFiles_->show();
         if (finding.mendable() && index < paths_.size()) {
@@ -126,13 +130,21 @@ void ExactTotalBox::cancel() {
 }
 
 void ExactTotalBox::showProgress() {
-    progress_->setText(tr("Files done: %1 of %2").arg(done_).arg(names_.size()));
-    total_->setText(WithoutLineEnd(totals_.Line(separators_)));
+    // Each count says what it counts: the files read of those listed, and of those read, the
+    // ones whose audio the total adds up.
+    progress_->setText(tr("Files read: %1 of %2").arg(done_).arg(names_.size()));
+    const std::int64_t total = totals_.milliseconds();
+    total_->setText(
+        tr("Exact total: %1 (%2 ms) over %3 files with audio")
+            .arg(QString::fromStdString(ExactClock(total, separators_.time, separators_.decimal)))
+            .arg(total)
+            .arg(totals_.measuredFiles()));
     problemCount_->setText(WithoutLineEnd(totals_.ProblemsLine()));
 }
 
 void ExactTotalBox::ended(const QString& how) {
     state_ = State::Ended;
+    unsetCursor();
     stateLine_->setText(how);
     button_->setText(tr("OK"));
     button_->setEnabled(true);
@@ -179,6 +191,7 @@ void ExactTotalBox::repair() {
         paths.push_back(paths_[file->index]);
     }
     state_ = State::Repairing;
+    setCursor(Qt::BusyCursor);
     mended_ = 0;
     repaired_ = 0;
     repairButton_->hide();

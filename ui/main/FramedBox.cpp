@@ -17,7 +17,9 @@ namespace {
 
 // The layout's margins on both sides and the border, with room to spare.
 constexpr int kSideRoom = 48;
-constexpr int kButtonWidth = 73; // the width of the main window's buttons
+// The size of the main window's buttons: the boxes' are as wide at least, and as high.
+constexpr int kButtonWidth = 73;
+constexpr int kButtonHeight = 25;
 
 } // namespace
 
@@ -60,6 +62,7 @@ CommandButton* FramedBox::addButton(const QString& text, const QString& name) {
     button->setObjectName(name);
     look::PaintFaceInBackground(button);
     button->setMinimumWidth(kButtonWidth);
+    button->setFixedHeight(kButtonHeight);
     if (buttons_ == nullptr) {
         buttons_ = new QHBoxLayout;
         buttons_->addStretch();

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace quaverly {
 
@@ -15,8 +16,8 @@ LinesBox::LinesBox(const QString& title, const QString& name, const QString& lin
     lines_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     setLines(lines);
 
-    CommandButton* ok = layOut(name, {lines_}, tr("OK"), QStringLiteral("okButton"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    ok_ = layOut(name, {lines_}, tr("OK"), QStringLiteral("okButton"));
+    connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void LinesBox::setLines(const QString& lines) {
@@ -32,6 +33,11 @@ void LinesBox::setLines(const QString& lines) {
         lines_->setMinimumWidth(0);
         lines_->setMaximumWidth(QWIDGETSIZE_MAX);
     }
+}
+
+void LinesBox::addBelowLines(QWidget* widget) {
+    auto* rows = static_cast<QVBoxLayout*>(layout());
+    rows->insertWidget(rows->indexOf(lines_) + 1, widget);
 }
 
 QString LinesBox::text() const {

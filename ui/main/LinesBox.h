@@ -19,9 +19,15 @@ public:
     // The whole name, an empty line and the lines.
     [[nodiscard]] QString text() const;
 
+protected:
+    [[nodiscard]] CommandButton* okButton() const { return ok_; }
+    // Another widget under the lines, above the buttons.
+    void addBelowLines(QWidget* widget);
+
 private:
     QString name_;
     QLabel* lines_ = nullptr;
+    CommandButton* ok_ = nullptr;
 };
 
 } // namespace quaverly

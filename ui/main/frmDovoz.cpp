@@ -1,5 +1,6 @@
 #include "frmDovoz.h"
 
+#include "BoxPlacement.h"
 #include "CommandButton.h"
 #include "DirListBox.h"
 #include "DragIt.h"
@@ -19,6 +20,7 @@
 #include "Label.h"
 #include "LocaleSeparators.h"
 #include "Look.h"
+#include "NameIsolation.h"
 #include "PathNames.h"
 #include "Pictures.h"
 #include "ReadAhead.h"
@@ -106,6 +108,15 @@ struct ExactStep {
     std::size_t index = 0;
     ExactFinding finding;
 };
+
+// A box shown, or shown again, in front with the keyboard: its Escape and Enter work at once, also
+// where no window manager hands a new window the focus.
+void ShowInFront(QWidget* box) {
+    box->show();
+    box->raise();
+    box->activateWindow();
+}
+
 } // namespace
 
 frmDovoz::frmDovoz(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
@@ -197,7 +208,7 @@ void frmDovoz::createExactActions() {
     exactAnalysisAction_->setEnabled(false); // until a report is shown
     connect(exactAnalysisAction_, &QAction::triggered, this, &frmDovoz::analyseReportedFileExactly);
 
-    exactTotalAction_ = new QAction(tr("E&xact analysis"), this);
+    exactTotalAction_ = new QAction(tr("E&xact total"), this);
     exactTotalAction_->setObjectName(QStringLiteral("exactTotalAction"));
     exactTotalAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
     exactTotalAction_->setShortcutVisibleInContextMenu(true);
@@ -206,9 +217,6 @@ void frmDovoz::createExactActions() {
     // On the window, so that the shortcuts work wherever the focus is in it.
     addAction(exactAnalysisAction_);
     addAction(exactTotalAction_);
-
-    exactFileRun_ = new QFutureWatcher<ExactFinding>(this);
-    connect(exactFileRun_, &QFutureWatcherBase::finished, this, &frmDovoz::showExactFileBox);
 }
 
 void frmDovoz::setTabOrder() {
@@ -225,7 +233,9 @@ frmDovoz::~frmDovoz() {
 }
 
 void frmDovoz::stopExactRuns() {
-    stopExactFile_->store(true);
+    if (!exactFileBox_.isNull()) {
+        exactFileBox_->cancel();
+    }
     if (!exactTotalBox_.isNull()) {
         exactTotalBox_->stopRequest()->store(true);
     }
@@ -307,29 +317,20 @@ void frmDovoz::popUpMenu(QMenu* menu, const QPoint& at) {
 }
 
 void frmDovoz::analyseReportedFileExactly() {
-    if (reportedFile_.empty() || exactFileRun_->isRunning()) {
+    if (!exactFileBox_.isNull() && exactFileBox_->running()) {
+        ShowInFront(exactFileBox_); // one run at a time: asked again, it shows the one going on
         return;
     }
-    exactAnalysisAction_->setEnabled(false); // one run at a time
-    exactFileRun_->setProperty("name", reportedName_);
-    exactFilePath_ = reportedFile_;
-    stopExactFile_ = std::make_shared<std::atomic<bool>>(false);
-    exactFileRun_->setFuture(QtConcurrent::run(
-        [path = reportedFile_, stop = stopExactFile_] { return AnalyseExactly(path, *stop); }));
-}
-
-void frmDovoz::showExactFileBox() {
-    exactAnalysisAction_->setEnabled(!reportedFile_.empty());
-    if (unloaded_) {
-        return; // stopped by the window's closing: nobody to tell
+    if (reportedFile_.empty()) {
+        return;
     }
-    auto* box = new ExactFileBox(exactFileRun_->property("name").toString(), exactFilePath_,
-                                 exactFileRun_->result(), SystemSeparators(), this);
+    auto* box = new ExactFileBox(reportedName_, reportedFile_, SystemSeparators(), this);
     box->setObjectName(QStringLiteral("exactAnalysisMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
+    exactFileBox_ = box;
     connect(box, &ExactFileBox::repaired, this,
-            [this, path = exactFilePath_] { refreshReportOf(path); });
-    box->show();
+            [this, path = reportedFile_] { refreshReportOf(path); });
+    ShowInFront(box);
 }
 
 void frmDovoz::refreshReportOf(const std::string& path) {
@@ -340,8 +341,7 @@ void frmDovoz::refreshReportOf(const std::string& path) {
 
 void frmDovoz::totalFolderExactly() {
     if (!exactTotalBox_.isNull() && exactTotalBox_->running()) {
-        exactTotalBox_->raise(); // one run at a time: asked again, it shows the one going on
-        exactTotalBox_->activateWindow();
+        ShowInFront(exactTotalBox_); // one run at a time: asked again, it shows the one going on
         return;
     }
     if (File1_->ListCount() == 0) {
@@ -351,18 +351,21 @@ void frmDovoz::totalFolderExactly() {
     QStringList names;
     for (int i = 0; i < File1_->ListCount(); ++i) {
         paths.push_back(JoinFolderEntry(File1_->Path(), File1_->List(i)));
-        names << ShownText(File1_->List(i));
+        names << Isolated(ShownText(File1_->List(i)));
     }
-    auto* box =
-        new ExactTotalBox(ShownText(File1_->Path()), names, paths, SystemSeparators(), this);
+    auto* box = new ExactTotalBox(Isolated(ShownText(File1_->Path())), names, paths,
+                                  SystemSeparators(), this);
     box->setObjectName(QStringLiteral("exactTotalMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     exactTotalBox_ = box;
-    connect(box, &ExactTotalBox::fileChosen, this, [this, paths](int index) {
+    connect(box, &ExactTotalBox::fileChosen, this, [this, box, paths](int index) {
         const std::string& path = paths[static_cast<std::size_t>(index)];
         if (!openListedFile(path)) {
             tellCannotOpen(ShownText(path));
+            return;
         }
+        // The chosen file's report shows: the box moves off it.
+        MoveOff(box, QRect(Text1_->mapToGlobal(QPoint(0, 0)), Text1_->size()));
     });
     connect(box, &ExactTotalBox::fileRepaired, this,
             [this, paths](int index) { refreshReportOf(paths[static_cast<std::size_t>(index)]); });
@@ -381,7 +384,7 @@ void frmDovoz::totalFolderExactly() {
                                    promise.addResult(ExactStep{index, finding});
                                });
         }));
-    box->show();
+    ShowInFront(box);
 }
 
 void frmDovoz::Drive1_Change() {
@@ -415,8 +418,8 @@ void frmDovoz::ShowFileInfo() {
         return;
     }
     reportedFile_ = JoinFolderEntry(File1_->Path(), File1_->FileName());
-    reportedName_ = ShownText(File1_->FileName());
-    exactAnalysisAction_->setEnabled(!exactFileRun_->isRunning());
+    reportedName_ = Isolated(ShownText(File1_->FileName()));
+    exactAnalysisAction_->setEnabled(true);
     reportFile();
 }
 
@@ -489,8 +492,9 @@ void frmDovoz::cmdAddTimes_Click() {
 }
 
 void frmDovoz::tellCannotOpen(const QString& what) {
-    auto* message = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                    tr("%1 cannot be opened.").arg(what), QMessageBox::Ok, this);
+    auto* message =
+        new QMessageBox(QMessageBox::Warning, windowTitle(),
+                        tr("%1 cannot be opened.").arg(Isolated(what)), QMessageBox::Ok, this);
     message->setObjectName(QStringLiteral("cannotOpenMessage"));
     message->setTextFormat(Qt::PlainText); // a name is never read as markup
     message->setAttribute(Qt::WA_DeleteOnClose);

@@ -2,19 +2,16 @@
 
 #include <QPointer>
 #include <QWidget>
-#include <atomic>
-#include <memory>
 #include <string>
 
 class QAction;
 class QMenu;
 class QPushButton;
 class QLineEdit;
-template <typename T> class QFutureWatcher;
 
 namespace quaverly {
 
-struct ExactFinding;
+class ExactFileBox;
 class ExactTotalBox;
 class DirListBox;
 class DriveListBox;
@@ -70,7 +67,6 @@ private:
     void showTotalsMenu(QWidget* label, const QPoint& at);
     void analyseReportedFileExactly();
     void totalFolderExactly();
-    void showExactFileBox();
     // A file a repair rewrote: its report is shown afresh if it is the one shown.
     void refreshReportOf(const std::string& path);
     void stopExactRuns();
@@ -89,16 +85,14 @@ private:
     bool unloaded_ = false;
 
     // The exact analysis, on request: of the file whose report is shown, and of every listed
-    // file. Each runs on a worker thread. The file's box shows once it is done; the total's box
-    // at once, and it follows its run. Closing the window stops both. Either box offers the
-    // repair of what it found; a file it rewrote is reported again.
+    // file. Each runs on a worker thread, and its box shows at once and follows its run; one of
+    // each at a time. Closing the window stops both. Either box offers the repair of what it
+    // found; a file it rewrote is reported again.
     QAction* exactAnalysisAction_ = nullptr;
     QAction* exactTotalAction_ = nullptr;
     std::string reportedFile_; // the native path of the file whose report is shown
     QString reportedName_;
-    QFutureWatcher<ExactFinding>* exactFileRun_ = nullptr;
-    std::string exactFilePath_; // of the file the run reads
-    std::shared_ptr<std::atomic<bool>> stopExactFile_ = std::make_shared<std::atomic<bool>>(false);
+    QPointer<ExactFileBox> exactFileBox_;
     QPointer<ExactTotalBox> exactTotalBox_;
 };
 

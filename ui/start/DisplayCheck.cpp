@@ -1,5 +1,7 @@
 #include "DisplayCheck.h"
 
+#include "ShownName.h"
+
 #include <algorithm>
 
 namespace quaverly {
@@ -24,11 +26,31 @@ bool DisplayNamed(const EnvironmentReader& environment, const std::vector<std::s
 #endif
 }
 
+namespace {
+
+std::string NoDisplayLine(const std::string& name, const std::string& why) {
+    return name + ": no display to show the window on (" + why + "): start it with 'xvfb-run " +
+           name + "', or use the batch command ('quaverly-report PATH...')\n";
+}
+
+} // namespace
+
 std::string NoDisplayText(std::string_view programName) {
-    const std::string name(programName);
-    return name + ": no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is " +
-           "set): start it with 'xvfb-run " + name +
-           "', or use the batch command ('quaverly-report PATH...')\n";
+    return NoDisplayLine(std::string(programName), "neither DISPLAY nor WAYLAND_DISPLAY is set");
+}
+
+std::string DisplayNotThereText(std::string_view programName,
+                                const EnvironmentReader& environment) {
+    std::string named;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = environment(variable);
+        if (value != nullptr && *value != '\0') {
+            named += (named.empty() ? "" : " or ") + std::string(variable) + "=" + ShownName(value);
+        }
+    }
+    return NoDisplayLine(std::string(programName), named.empty()
+                                                       ? "the display chosen does not answer"
+                                                       : "nothing answers at " + named);
 }
 
 } // namespace quaverly

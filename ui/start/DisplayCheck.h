@@ -20,4 +20,9 @@ using EnvironmentReader = std::function<const char*(const char*)>;
 // The one line that says there is no display and what to do instead, with "\n".
 [[nodiscard]] std::string NoDisplayText(std::string_view programName);
 
+// The same line for a display that the environment names but that does not answer (a stale
+// DISPLAY, a WAYLAND_DISPLAY with no compositor): it names what the environment holds, escaped.
+[[nodiscard]] std::string DisplayNotThereText(std::string_view programName,
+                                              const EnvironmentReader& environment);
+
 } // namespace quaverly

@@ -48,7 +48,7 @@ std::string HelpText(std::string_view programName) {
            "folder, selected and reported. A file or folder dropped on the window opens the\n"
            "same way. Right-clicking the report offers \"Exact analysis\" (Ctrl+E): the true\n"
            "play length of the file, as quaverly-report gives it; right-clicking the totals\n"
-           "offers it for every file of the folder (Ctrl+Shift+E).\n"
+           "offers \"Exact total\" (Ctrl+Shift+E), the same for every file of the folder.\n"
            "\n"
            "Options:\n"
            "  --help     Print this help and exit.\n"
