@@ -18,17 +18,24 @@ constexpr std::size_t kBlockSize = 64 * 1024;
 constexpr std::size_t kFirstReadSize = 4096;
 
 // The file as the read windows see it: one call per block, and none once the caller has asked
-// the analysis to stop, so that a stop takes effect within one block of any file.
+// the analysis to stop, so that a stop takes effect within one block of any file. The bytes read
+// are counted into `bytesRead`, where given, for a caller on another thread to show.
 class BlockSource {
 public:
-    BlockSource(InputFile& file, const std::atomic<bool>* stop) : file_(file), stop_(stop) {}
+    BlockSource(InputFile& file, const std::atomic<bool>* stop,
+                std::atomic<std::int64_t>* bytesRead = nullptr)
+        : file_(file), stop_(stop), bytesRead_(bytesRead) {}
 
     // As InputFile::readAt; reads nothing once a stop was asked for.
     [[nodiscard]] std::size_t readAt(std::int64_t offset, std::span<std::uint8_t> buffer) {
         if (stopped()) {
             return 0;
         }
-        return file_.readAt(offset, buffer);
+        const std::size_t got = file_.readAt(offset, buffer);
+        if (bytesRead_ != nullptr) {
+            bytesRead_->fetch_add(static_cast<std::int64_t>(got), std::memory_order_relaxed);
+        }
+        return got;
     }
 
     // A read failed in the middle of the file: what it returned short is no end of the file.
@@ -41,6 +48,7 @@ public:
 private:
     InputFile& file_;
     const std::atomic<bool>* stop_;
+    std::atomic<std::int64_t>* bytesRead_;
 };
 
 } // namespace quaverly::exact

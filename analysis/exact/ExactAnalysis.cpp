@@ -330,27 +330,29 @@ ExactResult Measure(BlockSource& file, std::int64_t length, const ExactOptions& 
 } // namespace
 
 ExactResult ExactAnalysis::analyse(const std::string& path, ExactOptions options,
-                                   const std::atomic<bool>* stop) {
+                                   const std::atomic<bool>* stop,
+                                   std::atomic<std::int64_t>* bytesRead) {
     try {
         InputFile file;
         if (!file.open(path)) {
             return {};
         }
-        return analyse(file, options, stop);
+        return analyse(file, options, stop, bytesRead);
     } catch (...) {
         return {}; // nothing escapes: the outcome says the file could not be read
     }
 }
 
 ExactResult ExactAnalysis::analyse(InputFile& file, ExactOptions options,
-                                   const std::atomic<bool>* stop) {
+                                   const std::atomic<bool>* stop,
+                                   std::atomic<std::int64_t>* bytesRead) {
     try {
         const auto length = file.length();
         if (!length) {
             return {};
         }
         options.wholeFile = options.wholeFile || options.thorough || options.layout;
-        BlockSource source(file, stop);
+        BlockSource source(file, stop, bytesRead);
         ExactResult result = Measure(source, *length, options, window_, tail_);
         if (source.stopped()) {
             // What was measured before the stop is only part of the file.

@@ -35,13 +35,16 @@ public:
     // Fails quietly: the outcome says what went wrong, nothing is thrown. Reads the file
     // front to back through one buffer, and the tags at its end back to front through another;
     // the work is linear in the file's size. Once `stop` is set, no further block is read and
-    // the outcome is Stopped.
+    // the outcome is Stopped. The bytes read are added to `bytesRead` as they come, for a caller
+    // on another thread that shows how far the analysis has got.
     [[nodiscard]] ExactResult analyse(const std::string& path, ExactOptions options = {},
-                                      const std::atomic<bool>* stop = nullptr);
+                                      const std::atomic<bool>* stop = nullptr,
+                                      std::atomic<std::int64_t>* bytesRead = nullptr);
     // The same for a file already open, which it leaves open: another reader of the file then
     // finds in memory what was kept of its start (InputFile::keepStart).
     [[nodiscard]] ExactResult analyse(InputFile& file, ExactOptions options = {},
-                                      const std::atomic<bool>* stop = nullptr);
+                                      const std::atomic<bool>* stop = nullptr,
+                                      std::atomic<std::int64_t>* bytesRead = nullptr);
 
 private:
     std::vector<std::uint8_t> window_;

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -487,9 +488,11 @@ TEST(ExactAnalysisBox, ShowsThatItReadsAndOnCancelThatItStopped) {
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->running());
     EXPECT_EQ(box->text(), "large.mp3\n\nReading the whole file...");
-    const auto* busy = box->findChild<QWidget*>(QStringLiteral("busy"));
+    const auto* busy = box->findChild<QProgressBar*>(QStringLiteral("busy"));
     ASSERT_NE(busy, nullptr);
     EXPECT_TRUE(busy->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([busy] { return busy->maximum() > 0 && busy->value() > 0; }, 20000))
+        << "the bar does not show how far the read has got";
     ClickEntry(*w.ui.File1, 0);
     QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
     EXPECT_EQ(w.window()->findChildren<ExactFileBox*>(), QList<ExactFileBox*>{box})

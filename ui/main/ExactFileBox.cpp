@@ -9,7 +9,9 @@
 #include <QCloseEvent>
 #include <QFutureWatcher>
 #include <QProgressBar>
+#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <utility>
 
 namespace quaverly {
@@ -38,13 +40,16 @@ ExactFileBox::ExactFileBox(const QString& name, const std::string& path,
                            const Separators& separators, QWidget* parent)
     : LinesBox(tr("Exact analysis"), name, tr("Reading the whole file..."), parent), name_(name),
       path_(path), separators_(separators) {
-    // No count of the bytes read comes out of the analysis: the bar says only that it reads.
+    // Busy until the file's length is known, then the share of it read so far.
     busy_ = new QProgressBar(this);
     busy_->setObjectName(QStringLiteral("busy"));
     busy_->setRange(0, 0);
     busy_->setTextVisible(false);
     busy_->setMaximumHeight(fontMetrics().height());
     addBelowLines(busy_);
+    auto* progressTimer = new QTimer(this);
+    connect(progressTimer, &QTimer::timeout, this, &ExactFileBox::showProgress);
+    progressTimer->start(kProgressMilliseconds);
     repairButton_ = addButton(tr("&Repair..."), QStringLiteral("repairButton"));
     repairButton_->hide(); // until the analysis has found something to mend
     connect(repairButton_, &QPushButton::clicked, this, &ExactFileBox::askToRepair);
@@ -53,6 +58,20 @@ ExactFileBox::ExactFileBox(const QString& name, const std::string& path,
 
 ExactFileBox::~ExactFileBox() {
     stop_->store(true);
+}
+
+void ExactFileBox::showProgress() {
+    const std::int64_t fileBytes = progress_->fileBytes.load();
+    if (!running_ || fileBytes <= 0) {
+        return;
+    }
+    // In steps fine enough to move for a file of a terabyte; reading the ends again may take
+    // the count past the length.
+    constexpr int kSteps = 1000000;
+    const double share =
+        static_cast<double>(progress_->bytesRead.load()) / static_cast<double>(fileBytes);
+    busy_->setRange(0, kSteps);
+    busy_->setValue(static_cast<int>(std::min(1.0, share) * kSteps));
 }
 
 void ExactFileBox::setRunning(bool running) {
@@ -76,8 +95,9 @@ void ExactFileBox::analyse() {
         finding_ = run->result();
         showFinding(finding_, QString());
     });
-    run->setFuture(
-        QtConcurrent::run([path = path_, stop = stop_] { return AnalyseExactly(path, *stop); }));
+    run->setFuture(QtConcurrent::run([path = path_, stop = stop_, progress = progress_] {
+        return AnalyseExactly(path, *stop, progress.get());
+    }));
 }
 
 void ExactFileBox::cancel() {

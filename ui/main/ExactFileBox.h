@@ -15,10 +15,10 @@ class QPushButton;
 namespace quaverly {
 
 // The exact analysis of one file. It shows at once, while the file is read on a worker thread,
-// with a busy bar and Cancel (or Escape), which stops the read within a block; then the file's
-// lines and problems, and Repair... where a repair can mend one of them. The repair asks first,
-// runs on a worker thread and then shows the file's new analysis. It does not wait: the window
-// stays in use.
+// with a bar of the share read so far and Cancel (or Escape), which stops the read within a block;
+// then the file's lines and problems, and Repair... where a repair can mend one of them. The repair
+// asks first, runs on a worker thread and then shows the file's new analysis. It does not wait: the
+// window stays in use.
 class ExactFileBox : public LinesBox {
     Q_OBJECT
 public:
@@ -50,6 +50,9 @@ private:
     void repair();
     void showFinding(const ExactFinding& finding, const QString& before);
     void setRunning(bool running);
+    void showProgress();
+
+    static constexpr int kProgressMilliseconds = 100;
 
     QString name_;
     std::string path_;
@@ -59,6 +62,7 @@ private:
     QProgressBar* busy_ = nullptr;
     QPushButton* repairButton_ = nullptr;
     std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<ExactProgress> progress_ = std::make_shared<ExactProgress>();
 };
 
 } // namespace quaverly

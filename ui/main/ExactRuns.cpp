@@ -12,7 +12,8 @@ namespace {
 // its frames lie, so that a repair can be planned from it.
 constexpr ExactOptions kWholeFile{.wholeFile = true, .thorough = false, .layout = true};
 
-ExactFinding Find(ExactAnalysis& analysis, const std::string& path, const std::atomic<bool>& stop) {
+ExactFinding Find(ExactAnalysis& analysis, const std::string& path, const std::atomic<bool>& stop,
+                  ExactProgress* progress = nullptr) {
     ExactFinding finding;
     // Taken before the file is read: a change after it stops the repair.
     finding.identity = IdentityOf(path);
@@ -20,7 +21,11 @@ ExactFinding Find(ExactAnalysis& analysis, const std::string& path, const std::a
         InputFile file; // closed before a repair reads it again
         if (file.open(path)) {
             finding.fileBytes = file.length().value_or(0);
-            finding.result = analysis.analyse(file, kWholeFile, &stop);
+            if (progress != nullptr) {
+                progress->fileBytes = finding.fileBytes;
+            }
+            finding.result = analysis.analyse(file, kWholeFile, &stop,
+                                              progress != nullptr ? &progress->bytesRead : nullptr);
         }
     }
     if (finding.result.outcome == ExactOutcome::Measured) {
@@ -32,9 +37,10 @@ ExactFinding Find(ExactAnalysis& analysis, const std::string& path, const std::a
 
 } // namespace
 
-ExactFinding AnalyseExactly(const std::string& path, const std::atomic<bool>& stop) {
+ExactFinding AnalyseExactly(const std::string& path, const std::atomic<bool>& stop,
+                            ExactProgress* progress) {
     ExactAnalysis analysis;
-    return Find(analysis, path, stop);
+    return Find(analysis, path, stop, progress);
 }
 
 void AnalyseEachExactly(const std::vector<std::string>& paths, const std::atomic<bool>& stop,

@@ -28,8 +28,15 @@ struct ExactFinding {
     [[nodiscard]] bool mendable() const { return repair.kind == RepairOutcome::Kind::WouldMend; }
 };
 
+// How far the analysis of one file has got, for the window to show while it runs.
+struct ExactProgress {
+    std::atomic<std::int64_t> fileBytes{0}; // once the file is open
+    std::atomic<std::int64_t> bytesRead{0};
+};
+
 // The result keeps its layout, for a repair of what it found.
-[[nodiscard]] ExactFinding AnalyseExactly(const std::string& path, const std::atomic<bool>& stop);
+[[nodiscard]] ExactFinding AnalyseExactly(const std::string& path, const std::atomic<bool>& stop,
+                                          ExactProgress* progress = nullptr);
 
 // Each file in list order, its finding handed to `analysed` with its index as soon as it and
 // every file before it are known; a file cut short by the stop is not handed over. Several files
