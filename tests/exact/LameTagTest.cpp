@@ -69,6 +69,29 @@ TEST(Crc16Arc, AgreesWithTheBitwiseRegisterOverEveryLengthAndSplit) {
     }
 }
 
+// Long spans go in as blocks of lanes side by side: every length around a block's edges, from
+// a start at any alignment and a register carried in, agrees with the register shifted bit by bit.
+TEST(Crc16Arc, AgreesWithTheBitwiseRegisterOverBlocksOfLanes) {
+    ByteString bytes(1100);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 131 + (i >> 3) * 7 + 0x5A);
+    }
+    for (const std::size_t length :
+         {255U, 256U, 257U, 263U, 511U, 512U, 520U, 767U, 1024U, 1090U}) {
+        for (const std::size_t start : {0U, 1U, 3U, 7U}) {
+            const Bytes span = Bytes(bytes).subspan(start, length);
+            ASSERT_EQ(Crc16Arc(span), BitByBitCrc16Arc(span)) << length << " bytes from " << start;
+            for (const std::size_t split : {1U, 100U, 255U}) {
+                MusicCrc music;
+                music.add(span.first(split));
+                music.add(span.subspan(split));
+                ASSERT_EQ(music.value(), BitByBitCrc16Arc(span))
+                    << length << " bytes from " << start << " split at " << split;
+            }
+        }
+    }
+}
+
 struct UndoText {
     const char* name;
     std::string_view value;
