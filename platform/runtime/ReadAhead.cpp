@@ -59,7 +59,9 @@ void ReadAhead::reached(std::size_t position) {
         next_ = std::max(next_, position + 1);
         // Waking idle threads for every file would cost more than it brings: they are woken
         // once half the distance is free, and then open that much at once.
-        wake = idleThreads_ > 0 && next_ < paths_.size() && next_ + distance_ / 2 <= farthest();
+        const std::size_t free = next_ <= farthest() ? farthest() - next_ + 1 : 0;
+        wake = idleThreads_ > 0 && next_ < paths_.size() &&
+               free >= std::max<std::size_t>(distance_ / 2, 1);
     }
     if (wake) {
         wake_.notify_all();

@@ -1,3 +1,4 @@
+#include "StopRequest.h"
 #include "SystemCalls.h"
 
 #include <algorithm>
@@ -188,37 +189,14 @@ std::error_code WriteToStandardOutput(std::string_view bytes) {
     return {};
 }
 
-namespace {
-
-std::atomic<bool> gStopRequested{false};
-std::atomic<int> gStopSignal{0};
-
-extern "C" void OnStopSignal(int signal) {
-    int none = 0;
-    gStopSignal.compare_exchange_strong(none, signal);
-    gStopRequested = true;
-}
-
-} // namespace
-
 void CatchStopSignals() {
-    static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
-                  "a signal handler may touch only lock-free atomics");
     struct sigaction action {};
-    action.sa_handler = OnStopSignal;
+    action.sa_handler = QuaverlyNoteStopSignal;
     action.sa_flags = SA_RESETHAND; // the second signal ends the program; no SA_RESTART
     sigemptyset(&action.sa_mask);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         ::sigaction(signal, &action, nullptr);
     }
-}
-
-const std::atomic<bool>& StopRequested() {
-    return gStopRequested;
-}
-
-int StopSignal() {
-    return gStopSignal;
 }
 
 void ShowUtf8OnConsoles() {}

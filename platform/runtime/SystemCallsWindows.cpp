@@ -1,3 +1,4 @@
+#include "StopRequest.h"
 #include "SystemCalls.h"
 
 #include <algorithm>
@@ -535,37 +536,16 @@ CallResult FlushFolderOf(const std::string&) {
     return std::nullopt;
 }
 
-// A closed standard stream has no handle here, and no file the program opens can take its
-// place: writing to it fails by itself.
-namespace {
-
-std::atomic<bool> gStopRequested{false};
-std::atomic<int> gStopSignal{0};
-
-// The C runtime puts the system's handling back before it calls this: a second signal ends the
-// program.
-extern "C" void OnStopSignal(int signal) {
-    int none = 0;
-    gStopSignal.compare_exchange_strong(none, signal);
-    gStopRequested = true;
-}
-
-} // namespace
-
+// The C runtime puts the system's handling back before it calls the handler: a second signal
+// ends the program.
 void CatchStopSignals() {
     for (const int signal : {SIGINT, SIGTERM, SIGBREAK}) {
-        std::signal(signal, OnStopSignal);
+        std::signal(signal, QuaverlyNoteStopSignal);
     }
 }
 
-const std::atomic<bool>& StopRequested() {
-    return gStopRequested;
-}
-
-int StopSignal() {
-    return gStopSignal;
-}
-
+// A closed standard stream has no handle here, and no file the program opens can take its
+// place: writing to it fails by itself.
 void OccupyClosedStandardStreams() {}
 
 bool NamesMayEndInCarriageReturn() {

@@ -100,11 +100,10 @@ TEST_P(AheadOfTheRun, ReadsTheNextFilesUpToTheDistanceOnce) {
     EXPECT_EQ(reads.size(), AsSet(reads).size()) << "a file was read twice";
     EXPECT_EQ(AsSet(reads), Range(names, 1, 1 + row.distance));
 
-    // Past half the distance, the run lets the threads read on.
-    const std::size_t position = 1 + row.distance / 2;
-    for (std::size_t i = 1; i <= position; ++i) {
-        readAhead.reached(i);
-    }
+    // Once half the distance is free, the run lets the threads read on. A thread on its way back
+    // from the last file when the run moves reads on by itself.
+    const std::size_t position = std::max<std::size_t>(row.distance / 2, 1);
+    readAhead.reached(position);
     recorder.waitForReads(std::min(position + row.distance, row.files - 1));
     readAhead.stop();
     reads = recorder.reads();
