@@ -28,8 +28,8 @@ struct Startup {
 
 // The program's start: creates the application with its identity, which takes the toolkit's
 // own options (-platform, -style...) out of the command line. Hands the rest to `start`, each
-// argument with the bytes it was given; shows the window it creates and runs until the last
-// window is gone.
+// argument as a name in this program's bytes (as given on POSIX, UTF-8 on Windows); shows the
+// window it creates and runs until the last window is gone.
 int RunForms(int argc, char** argv,
              const std::function<Startup(const std::vector<std::string>& arguments)>& start);
 
