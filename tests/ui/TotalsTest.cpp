@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "Shown.h"
 #include "WindowHarness.h"
 
 #include <QApplication>
@@ -187,7 +188,7 @@ TEST(Run, AltTStartsTheRun) {
     WriteThreeFiles(folder);
     const WindowInFolder w(folder.path());
     QApplication::setActiveWindow(w.window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    ASSERT_TRUE(testing::WaitUntilActive(w.window()));
 
     QTest::keyClick(w.window(), Qt::Key_T, Qt::AltModifier);
 
