@@ -2,10 +2,10 @@
 
 #include "FolderListing.h"
 #include "PathNames.h"
+#include "PathText.h"
 #include "ShownText.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -41,9 +41,9 @@ std::string Normalised(const std::string& path) {
 
 // The mount root of the file system that holds the path: the "drive" of a path.
 std::string DriveRoot(const std::string& path) {
-    const QStorageInfo storage(QFile::decodeName(QByteArray::fromStdString(path)));
-    const QByteArray root = QFile::encodeName(storage.rootPath());
-    return storage.isValid() && !root.isEmpty() ? root.toStdString() : std::string("/");
+    const QStorageInfo storage(PathText(path));
+    const std::string root = NameOfPathText(storage.rootPath());
+    return storage.isValid() && !root.empty() ? root : std::string("/");
 }
 
 } // namespace

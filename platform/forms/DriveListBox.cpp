@@ -1,8 +1,8 @@
 #include "DriveListBox.h"
 
 #include "FolderListing.h"
+#include "PathText.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSignalBlocker>
 #include <QStorageInfo>
@@ -33,12 +33,11 @@ DriveListBox::DriveListBox(QWidget* parent) : QComboBox(parent) {
 }
 
 std::string DriveListBox::Drive() const {
-    return QFile::encodeName(currentData().toString()).toStdString();
+    return NameOfPathText(currentData().toString());
 }
 
 void DriveListBox::setDriveOf(const std::string& path) {
-    const QString root =
-        QStorageInfo(QFile::decodeName(QByteArray::fromStdString(path))).rootPath();
+    const QString root = QStorageInfo(PathText(path)).rootPath();
     const QSignalBlocker quiet(this);
     if (const int index = findData(root); index >= 0) {
         setCurrentIndex(index);

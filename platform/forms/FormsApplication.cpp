@@ -1,5 +1,7 @@
 #include "FormsApplication.h"
 
+#include "PathNames.h"
+
 #include <QApplication>
 #include <QStyleFactory>
 #include <QVersionNumber>
@@ -58,6 +60,22 @@ private:
     static inline QtMessageHandler previous_ = nullptr;
 };
 
+// What the application has left of the command line, after the program's name. On POSIX the
+// bytes stay as given; on Windows argv is in the ANSI code page, which loses every letter it has
+// not, so the arguments are Qt's own, read as UTF-16, and carried as UTF-8 like every name.
+std::vector<std::string> ArgumentsLeft(int argc, char** argv) {
+    if constexpr (kSystemNamesAreWide) {
+        std::vector<std::string> arguments;
+        const QStringList all = QCoreApplication::arguments();
+        for (qsizetype i = 1; i < all.size(); ++i) {
+            arguments.push_back(all[i].toStdString());
+        }
+        return arguments;
+    } else {
+        return {argv + std::min(argc, 1), argv + argc};
+    }
+}
+
 } // namespace
 
 ApplicationIdentity CurrentIdentity() {
@@ -79,9 +97,7 @@ int RunForms(int argc, char** argv,
     // One style on every platform, so the skinned windows look alike everywhere.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
-    // The application has left in argv what it did not take; the bytes stay as given.
-    const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
-    const Startup startup = start(arguments);
+    const Startup startup = start(ArgumentsLeft(argc, argv));
     if (startup.window == nullptr) {
         return startup.exitStatus;
     }

@@ -28,10 +28,11 @@ struct Startup {
 
 // The program's start: creates the application with its identity, which takes the toolkit's
 // own options (-platform, -style...) out of the command line. Hands the rest to `start`, each
-// argument with the bytes it was given; shows the window it creates and runs until the last
-// window is gone. Where the toolkit cannot open the display it was pointed to (nothing answers
-// there), it would abort with a page of advice: `cannotStart` says so instead, and the program
-// ends with the status it returns. The toolkit's other messages of its start show as usual.
+// argument as a name in this program's bytes (as given on POSIX, UTF-8 on Windows); shows the
+// window it creates and runs until the last window is gone. Where the toolkit cannot open the
+// display it was pointed to (nothing answers there), it would abort with a page of advice:
+// `cannotStart` says so instead, and the program ends with the status it returns. The toolkit's
+// other messages of its start show as usual.
 int RunForms(int argc, char** argv,
              const std::function<Startup(const std::vector<std::string>& arguments)>& start,
              const std::function<int()>& cannotStart);

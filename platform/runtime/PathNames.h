@@ -4,8 +4,14 @@
 
 #include <filesystem>
 #include <string>
+#include <type_traits>
 
 namespace quaverly {
+
+// Whether the system's names are UTF-16 (Windows), which this program carries as UTF-8, rather
+// than bytes taken as they are.
+inline constexpr bool kSystemNamesAreWide =
+    std::is_same_v<std::filesystem::path::value_type, wchar_t>;
 
 // A name as a path and back, the way the system reads names (bytes on POSIX, UTF-8 on Windows).
 // A name no path can hold gives the empty path, and a path no name can hold the empty name:

@@ -1,7 +1,10 @@
 #include "ShownName.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
+#include <filesystem>
 
 namespace quaverly {
 namespace {
@@ -56,6 +59,30 @@ Sequence DecodeOne(std::string_view bytes) {
         return {};
     }
     return {length, codePoint};
+}
+
+// Where a backslash is the system's separator (Windows, whose names cannot hold one) it is
+// written once, unless what is shown after it would read as an escape with it: a backslash, or
+// "x" and two hexadecimal digits, "u" and four, or "U" and eight.
+bool WrittenOnce(std::string_view rest) {
+    if (std::filesystem::path::preferred_separator != '\\') {
+        return false;
+    }
+    std::string next;
+    for (std::size_t taken = 0; taken < rest.size() && next.size() < 9;) {
+        const std::size_t length = std::max<std::size_t>(DecodeOne(rest.substr(taken)).length, 1);
+        next += ShownName(rest.substr(taken, length));
+        taken += length;
+    }
+    const auto hexDigitsFollow = [&next](std::size_t count) {
+        return next.size() > count &&
+               std::all_of(next.begin() + 1, next.begin() + 1 + count, [](char c) {
+                   return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+               });
+    };
+    return !next.starts_with('\\') && !(next.starts_with('x') && hexDigitsFollow(2)) &&
+           !(next.starts_with('u') && hexDigitsFollow(4)) &&
+           !(next.starts_with('U') && hexDigitsFollow(8));
 }
 
 bool IsControl(std::uint32_t codePoint) {
@@ -117,7 +144,8 @@ std::string ShownName(std::string_view nativeName) {
             continue;
         }
         if (sequence.codePoint == '\\') {
-            shown += "\\\\"; // written twice, so that no name can show like an escape
+            // Twice, so that no name can show like an escape.
+            shown += WrittenOnce(nativeName.substr(1)) ? "\\" : "\\\\";
         } else if (sequence.codePoint < 0x80 && IsControl(sequence.codePoint)) {
             shown += "\\x";
             AppendHex(shown, sequence.codePoint, 2);

@@ -1,5 +1,6 @@
 #include "Form1.h"
 #include "Pictures.h"
+#include "Shown.h"
 #include "WebAddresses.h"
 
 #include <QApplication>
@@ -65,7 +66,7 @@ Showing WhileAboutIsOpen(const std::function<void(QDialog&)>& act) {
         }
         poll.stop();
         showing.shown = true;
-        if (QTest::qWaitForWindowActive(about)) {
+        if (testing::WaitUntilActive(about)) {
             act(*about);
         } else {
             ADD_FAILURE() << "the About window never became the active window";
@@ -437,3 +438,4 @@ INSTANTIATE_TEST_SUITE_P(, CloseButton, ::testing::ValuesIn(kCloseButton),
 } // namespace quaverly
 
 #include "AboutTest.moc"
+#include "Shown.h"

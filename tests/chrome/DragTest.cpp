@@ -1,4 +1,5 @@
 #include "DragIt.h"
+#include "Shown.h"
 
 #include <QCursor>
 #include <QLabel>
@@ -32,7 +33,7 @@ protected:
 };
 
 TEST_F(Dragging, TheWindowFollowsThePointerWhereTheSystemRefusesToMoveIt) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(testing::WaitUntilShown(&window));
     ASSERT_FALSE(window.windowHandle()->startSystemMove())
         << "the system moves it: nothing to test";
     const QPoint start = window.pos();
@@ -47,7 +48,7 @@ TEST_F(Dragging, TheWindowFollowsThePointerWhereTheSystemRefusesToMoveIt) {
 }
 
 TEST_F(Dragging, TheWindowStaysOnceTheButtonIsLetGo) {
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(testing::WaitUntilShown(&window));
     const QPoint start = window.pos();
     pressAt({50, 10});
     QTest::mouseMove(window.windowHandle(), {60, 10});

@@ -2,6 +2,7 @@
 #include "Form1.h"
 #include "ImageControl.h"
 #include "RecordedDrags.h"
+#include "Shown.h"
 #include "SkinFrame.h"
 #include "frmDovoz.h"
 
@@ -52,7 +53,7 @@ public:
             widget_ = std::make_unique<Form1>();
         }
         widget_->show();
-        exposed_ = QTest::qWaitForWindowExposed(widget_.get());
+        exposed_ = testing::WaitUntilShown(widget_.get());
     }
 
     [[nodiscard]] bool exposed() const { return exposed_; }
@@ -355,7 +356,7 @@ TEST(MainWindowPictures, ClosePictureClosesItAndEveryOpenWindow) {
     ASSERT_TRUE(main.exposed());
     QWidget other;
     other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(testing::WaitUntilShown(&other));
 
     QTest::mouseClick(main.image("Normal_X"), Qt::LeftButton);
 

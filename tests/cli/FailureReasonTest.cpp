@@ -18,7 +18,7 @@ class Failure : public ::testing::Test {
 public:
     static void SetUpTestSuite() {
         gFolder.make();
-        ASSERT_EQ(::mkfifo((gFolder / "fifo.mp3").c_str(), 0644), 0);
+        ASSERT_TRUE(MakeFifo(gFolder / "fifo.mp3"));
         std::filesystem::create_symlink("loop.mp3", gFolder / "loop.mp3");
         std::filesystem::create_symlink("nowhere", gFolder / "dangling.mp3");
         std::filesystem::create_directory(gFolder / "folder.mp3");

@@ -138,7 +138,7 @@ TEST(TextOutput, AnalysesANonUtf8NameGivenDirectlyAndShowsItEscaped) {
 TEST(TextOutput, DoesNotWaitOnAFifo) {
     TempFolder folder;
     const std::string fifo = folder / "f.mp3";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    ASSERT_TRUE(testing::MakeFifo(fifo));
 
     const Outcome run = Report({"--estimate", fifo});
     ASSERT_TRUE(run.finished) << "quaverly-report blocked on a FIFO";

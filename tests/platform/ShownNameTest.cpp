@@ -84,11 +84,49 @@ INSTANTIATE_TEST_SUITE_P(
                       "a"},
         ShownNameCase{"MusicalBeginBeam", "a\xF0\x9D\x85\xB3", "a\\U0001D173"},
         ShownNameCase{"TagLetterA", "a\xF3\xA0\x81\x81", "a\\U000E0041"},
-        ShownNameCase{"EmojiStays", "a\xF0\x9F\x8E\xB5", "a\xF0\x9F\x8E\xB5"},
-        ShownNameCase{"Backslash", "a\\b", "a\\\\b"},
-        // The four characters of an escape show unlike the byte they name.
-        ShownNameCase{"BackslashBeforeEscapeText", "\\x1B", "\\\\x1B"}),
+        ShownNameCase{"EmojiStays", "a\xF0\x9F\x8E\xB5", "a\xF0\x9F\x8E\xB5"}),
     [](const testing::TestParamInfo<ShownNameCase>& info) { return info.param.name; });
+
+// A backslash on POSIX is part of a name and always written twice; on Windows, whose names cannot
+// hold one, it is the separator and written once, unless what follows would read as an escape.
+struct BackslashCase {
+    const char* name;
+    std::string nativeName;
+    std::string shownOnPosix;
+    std::string shownOnWindows;
+};
+
+class BackslashTest : public testing::TestWithParam<BackslashCase> {};
+
+TEST_P(BackslashTest, ShowsNoNameLikeAnother) {
+#ifdef _WIN32
+    EXPECT_EQ(ShownName(GetParam().nativeName), GetParam().shownOnWindows);
+#else
+    EXPECT_EQ(ShownName(GetParam().nativeName), GetParam().shownOnPosix);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, BackslashTest,
+    testing::Values(
+        BackslashCase{"Backslash", "a\\b", "a\\\\b", "a\\b"},
+        BackslashCase{"WindowsPath", "C:\\Music\\caf\xC3\xA9\\", "C:\\\\Music\\\\caf\xC3\xA9\\\\",
+                      "C:\\Music\\caf\xC3\xA9\\"},
+        // The four characters of an escape show unlike the byte they name.
+        BackslashCase{"BeforeEscapeText", "\\x1B", "\\\\x1B", "\\\\x1B"},
+        BackslashCase{"BeforeUAndFourHexDigits", "C:\\uBEEF", "C:\\\\uBEEF", "C:\\\\uBEEF"},
+        BackslashCase{"BeforeXAndTwoHexDigits", "C:\\xA9", "C:\\\\xA9", "C:\\\\xA9"},
+        // Text that only starts like an escape keeps a lone separator.
+        BackslashCase{"BeforeUAndText", "C:\\users", "C:\\\\users", "C:\\users"},
+        BackslashCase{"BeforeCapitalUAndEightHexDigits", "C:\\U0001D173", "C:\\\\U0001D173",
+                      "C:\\\\U0001D173"},
+        BackslashCase{"BeforeCapitalUAndText", "C:\\Users", "C:\\\\Users", "C:\\Users"},
+        BackslashCase{"BeforeXAndOneHexDigit", "C:\\xA.mp3", "C:\\\\xA.mp3", "C:\\xA.mp3"},
+        // A separator before an escaped byte shows unlike one before the escape's text.
+        BackslashCase{"BeforeEscapedByte", "a\\\x1B", "a\\\\\\x1B", "a\\\\\\x1B"},
+        BackslashCase{"BeforeInvalidByte", "a\\\xE9", "a\\\\\\xE9", "a\\\\\\xE9"},
+        BackslashCase{"TwoInARow", "a\\\\b", "a\\\\\\\\b", "a\\\\\\b"}),
+    [](const testing::TestParamInfo<BackslashCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace quaverly

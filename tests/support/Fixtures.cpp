@@ -9,6 +9,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sys/stat.h>
 #endif
 
 namespace quaverly::testing {
@@ -102,6 +104,15 @@ int OpenDescriptorCount() {
         ++count;
     }
     return count;
+#endif
+}
+
+bool MakeFifo(const std::string& path) {
+#ifdef _WIN32
+    static_cast<void>(path);
+    return false;
+#else
+    return ::mkfifo(path.c_str(), 0644) == 0;
 #endif
 }
 

@@ -49,4 +49,8 @@ void WriteFileStartingWith(const std::string& path, std::string_view hexBytes, s
 // The number of file descriptors (handles, on Windows) this process holds open now.
 [[nodiscard]] int OpenDescriptorCount();
 
+// Makes a FIFO of that name; false where it cannot, and always on Windows, which has none: the
+// tests that need one are left out there (windows-apart.txt).
+[[nodiscard]] bool MakeFifo(const std::string& path);
+
 } // namespace quaverly::testing

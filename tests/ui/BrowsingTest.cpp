@@ -1,4 +1,6 @@
 #include "Fixtures.h"
+#include "PathNames.h"
+#include "Shown.h"
 #include "Unprivileged.h"
 #include "WindowHarness.h"
 
@@ -20,7 +22,7 @@ using testing::TempFolder;
 namespace fs = std::filesystem;
 
 std::string Canonical(const std::string& path) {
-    return fs::canonical(path).native();
+    return NameOfPath(fs::canonical(path));
 }
 
 // The mount root that holds the path, as the drive list names it.
@@ -80,13 +82,36 @@ TEST(FolderList, ShowsTheAncestorsThenTheSubfoldersInNaturalOrder) {
     std::vector<std::string> expected{drive};
     for (const fs::path& part : fs::path(here).lexically_relative(drive)) {
         if (part != ".") {
-            expected.push_back(part.native());
+            expected.push_back(NameOfPath(part));
         }
     }
     const int currentRow = static_cast<int>(expected.size()) - 1;
     for (const char* name : {"b", "C", "Disc 2", "Disc 10"}) {
         expected.emplace_back(name);
     }
+    EXPECT_EQ(Texts(*w.ui.Dir1), expected);
+    EXPECT_EQ(w.ui.Dir1->currentRow(), currentRow);
+}
+
+// Qt is asked for the folder's drive with the name the program carries (UTF-8 on Windows, not
+// the ANSI code page): the tree keeps every ancestor, down to the folder with its own letters.
+TEST(FolderList, ShowsTheAncestorsOfAFolderNamedInAnyScript) {
+    const TempFolder folder;
+    const std::string named = folder / "Caf\xC3\xA9 \xE9\x9F\xB3\xE6\xA5\xBD";
+    fs::create_directories(PathOfName(named + "/\xCE\xBB"));
+    const std::string here = Canonical(folder.path());
+    const WindowInFolder w(named);
+
+    const std::string drive = DriveOf(here);
+    std::vector<std::string> expected{drive};
+    for (const fs::path& part : PathOfName(here).lexically_relative(PathOfName(drive))) {
+        if (part != ".") {
+            expected.push_back(NameOfPath(part));
+        }
+    }
+    expected.emplace_back("Caf\xC3\xA9 \xE9\x9F\xB3\xE6\xA5\xBD");
+    const int currentRow = static_cast<int>(expected.size()) - 1;
+    expected.emplace_back("\xCE\xBB");
     EXPECT_EQ(Texts(*w.ui.Dir1), expected);
     EXPECT_EQ(w.ui.Dir1->currentRow(), currentRow);
 }
@@ -243,7 +268,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, UnreadableFolder,
 void ChooseDrive(DriveListBox& drives, int index) {
     static_cast<QComboBox&>(drives).showPopup(); // as a click on the arrow does
     QAbstractItemView& popup = *drives.view();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup.window()));
+    ASSERT_TRUE(testing::WaitUntilShown(popup.window()));
     QTest::mouseClick(popup.viewport(), Qt::LeftButton, {},
                       popup.visualRect(drives.model()->index(index, 0)).center());
 }

@@ -6,6 +6,8 @@
 #include "Fixtures.h"
 #include "LinesBox.h"
 #include "LocaleSeparators.h"
+#include "PathNames.h"
+#include "Shown.h"
 #include "StreamFixtures.h"
 #include "WindowHarness.h"
 
@@ -156,7 +158,7 @@ TEST_F(ReportMenu, ShowsTheExactLinesOfTheReportedFileAndLeavesTheReportAsItIs) 
 TEST_F(ReportMenu, TheShortcutAnalysesTheShownFileFromAnywhereInTheWindow) {
     ClickEntry(*w->ui.File1, 1);
     QApplication::setActiveWindow(w->window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+    ASSERT_TRUE(testing::WaitUntilActive(w->window()));
     w->ui.Drive1->setFocus();
 
     QTest::keyClick(w->ui.Drive1, Qt::Key_E, Qt::ControlModifier);
@@ -175,7 +177,7 @@ TEST(ExactAnalysisBox, ListsTheProblemsOfTheFileOneLineEachWithItsCode) {
     ClickEntry(*w.ui.File1, 0);
     const QString report = w.ui.Text1->Text();
     QApplication::setActiveWindow(w.window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    ASSERT_TRUE(testing::WaitUntilActive(w.window()));
 
     QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
 
@@ -199,7 +201,7 @@ TEST(ExactAnalysisBox, ReadsTheWholeFileWhateverItsXingFrameSays) {
     const WindowInFolder w(folder.path());
     ClickEntry(*w.ui.File1, 0);
     QApplication::setActiveWindow(w.window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    ASSERT_TRUE(testing::WaitUntilActive(w.window()));
 
     QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
 
@@ -253,7 +255,7 @@ TEST(TotalsMenu, GivesTheExactTotalOfTheListedFiles) {
         const auto* name = box->findChild<QLabel*>(QStringLiteral("name"));
         ASSERT_NE(name, nullptr);
         EXPECT_EQ(name->toolTip().toStdString(),
-                  std::filesystem::canonical(folder.path()).native());
+                  NameOfPath(std::filesystem::canonical(folder.path())));
         EXPECT_EQ(LineOf(*box, "progress"), "Files read: 3 of 3");
         EXPECT_TRUE(LineOf(*box, "total").startsWith(QStringLiteral("Exact total: ")));
         EXPECT_TRUE(
@@ -530,7 +532,7 @@ TEST_P(ClosingTheWindow, StopsTheExactRunInsideALargeFile) {
     auto w = std::make_unique<WindowInFolder>(folder.path());
     ClickEntry(*w->ui.File1, 0);
     QApplication::setActiveWindow(w->window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+    ASSERT_TRUE(testing::WaitUntilActive(w->window()));
     QTest::keyClick(w->window(), GetParam().shortcut.key(),
                     GetParam().shortcut.keyboardModifiers());
     ASSERT_FALSE(QThreadPool::globalInstance()->waitForDone(0)) << "no run started";
@@ -552,7 +554,7 @@ TEST(TotalsMenu, ClosingTheWindowDuringARunEndsItQuietly) {
     }
     auto w = std::make_unique<WindowInFolder>(folder.path());
     QApplication::setActiveWindow(w->window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+    ASSERT_TRUE(testing::WaitUntilActive(w->window()));
     QTest::keyClick(w->window(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
 
     w.reset(); // closes and deletes the window while the worker reads
@@ -592,7 +594,7 @@ TEST_P(LongName, IsElidedInTheMiddleAndTheBoxFitsTheScreen) {
     const WindowInFolder w(folder);
     ClickEntry(*w.ui.File1, 0);
     QApplication::setActiveWindow(w.window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    ASSERT_TRUE(testing::WaitUntilActive(w.window()));
 
     QTest::keyClick(w.window(), GetParam().shortcut.key(), GetParam().shortcut.keyboardModifiers());
 

@@ -3,6 +3,7 @@
 #include "ExactFileBox.h"
 #include "ExactTotalBox.h"
 #include "LinesBox.h"
+#include "Shown.h"
 #include "WindowHarness.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ inline QString LineOf(const QWidget& box, const char* name) {
 // The exact total's box of the listed files, started with its shortcut.
 inline ExactTotalBox* StartExactTotal(const WindowInFolder& w) {
     QApplication::setActiveWindow(w.window());
-    if (!QTest::qWaitForWindowActive(w.window())) {
+    if (!testing::WaitUntilActive(w.window())) {
         return nullptr;
     }
     QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);

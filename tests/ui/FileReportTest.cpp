@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "Shown.h"
 #include "WindowHarness.h"
 
 #include <QApplication>
@@ -203,7 +204,7 @@ TEST_F(AfterAFolderChange, ClickingBelowTheEntriesDoesNothing) {
 
 TEST_F(AfterAFolderChange, TabbingIntoTheListSelectsNothing) {
     QApplication::setActiveWindow(w->window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+    ASSERT_TRUE(testing::WaitUntilActive(w->window()));
     w->ui.Drive1->setFocus();
 
     QTest::keyClick(w->ui.Drive1, Qt::Key_Tab);
@@ -215,7 +216,7 @@ TEST_F(AfterAFolderChange, TabbingIntoTheListSelectsNothing) {
 
 TEST_F(AfterAFolderChange, AnArrowKeySelectsAndReports) {
     QApplication::setActiveWindow(w->window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w->window()));
+    ASSERT_TRUE(testing::WaitUntilActive(w->window()));
     w->ui.File1->setFocus();
 
     QTest::keyClick(w->ui.File1, Qt::Key_Down);

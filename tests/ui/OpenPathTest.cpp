@@ -1,4 +1,6 @@
 #include "Fixtures.h"
+#include "PathNames.h"
+#include "Shown.h"
 #include "ShownName.h"
 #include "Unprivileged.h"
 #include "WindowHarness.h"
@@ -28,7 +30,7 @@ namespace fs = std::filesystem;
 //   Locked/a.mp3                  a folder nobody may read
 struct Tree {
     Tree() {
-        const std::string root = fs::canonical(temp.path()).native();
+        const std::string root = NameOfPath(fs::canonical(temp.path()));
         for (const char* folder : {"start", "Rock", "caf\xe9", "Locked"}) {
             fs::create_directory(root + "/" + folder);
         }
@@ -38,7 +40,7 @@ struct Tree {
         WriteMp3(root + "/Rock/notes.txt", k249Seconds);
         WriteMp3(root + "/caf\xe9/a.mp3", k999Seconds);
         WriteMp3(root + "/Locked/a.mp3", k249Seconds);
-        if (::mkfifo((root + "/Rock/pipe.mp3").c_str(), 0644) != 0) {
+        if (!testing::MakeFifo(root + "/Rock/pipe.mp3")) {
             throw std::runtime_error("cannot make a FIFO");
         }
         ::chmod((root + "/Locked").c_str(), 0);
@@ -46,7 +48,7 @@ struct Tree {
     ~Tree() { ::chmod((temp / "Locked").c_str(), 0755); }
 
     [[nodiscard]] std::string operator/(const std::string& name) const {
-        return fs::canonical(temp.path()).native() + "/" + name;
+        return NameOfPath(fs::canonical(temp.path())) + "/" + name;
     }
 
     const TempFolder temp;
@@ -161,7 +163,7 @@ TEST(OpenPath, TheMessageLeavesTheListsUsableAndTakesTheWindowsFont) {
     w.window()->OpenPath(tree / "Rock/missing.mp3");
     auto* message = w.window()->findChild<QMessageBox*>(QStringLiteral("cannotOpenMessage"));
     ASSERT_NE(message, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(message));
+    ASSERT_TRUE(testing::WaitUntilShown(message));
     EXPECT_EQ(message->font(), w.window()->font());
 
     // Through the window system, which drops the input a modal box blocks.

@@ -2,6 +2,7 @@
 #include "ExactFileBox.h"
 #include "ExactTotalBox.h"
 #include "RepairRun.h"
+#include "Shown.h"
 #include "StreamFixtures.h"
 #include "WindowHarness.h"
 
@@ -71,7 +72,7 @@ bool Offered(const QWidget& box) {
 LinesBox* AnalyseFirstFile(const WindowInFolder& w) {
     ClickEntry(*w.ui.File1, 0);
     QApplication::setActiveWindow(w.window());
-    if (!QTest::qWaitForWindowActive(w.window())) {
+    if (!testing::WaitUntilActive(w.window())) {
         return nullptr;
     }
     QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);

@@ -61,6 +61,9 @@ TEST(ProgramName, IsTheLastPartOfThePathItWasStartedBy) {
     EXPECT_EQ(ProgramName("./quaverly"), "quaverly");
     EXPECT_EQ(ProgramName("quaverly"), "quaverly");
     EXPECT_EQ(ProgramName(""), "quaverly");
+#ifdef _WIN32
+    EXPECT_EQ(ProgramName("C:\\Program Files\\Quaverly\\quaverly.exe"), "quaverly.exe");
+#endif
 }
 
 struct UsageErrorCase {
@@ -258,6 +261,18 @@ TEST(Program, RefusesAnUnknownOptionWithoutOpeningAWindow) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("quaverly: unknown option '--totals' (see --help)\n"), std::string::npos)
+        << run.err;
+}
+
+// Letters that no ANSI code page of Windows holds reach the program as given and are shown as
+// UTF-8: the arguments are read as the system gives them, not through argv's code page.
+TEST(Program, ReadsAnArgumentWithLettersOfAnyScript) {
+    const ProgramRun run = RunWithoutDisplay({QStringLiteral("--\u97F3\u697D-\u03BB-caf\u00E9")},
+                                             {{"QT_QPA_PLATFORM", "offscreen"}});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find(
+                  "unknown option '--\xE9\x9F\xB3\xE6\xA5\xBD-\xCE\xBB-caf\xC3\xA9' (see --help)"),
+              std::string::npos)
         << run.err;
 }
 

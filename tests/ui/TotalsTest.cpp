@@ -1,5 +1,6 @@
 #include "FileOpens.h"
 #include "Fixtures.h"
+#include "Shown.h"
 #include "WindowHarness.h"
 
 #include <QApplication>
@@ -190,7 +191,7 @@ TEST(Run, AltTStartsTheRun) {
     WriteThreeFiles(folder);
     const WindowInFolder w(folder.path());
     QApplication::setActiveWindow(w.window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    ASSERT_TRUE(testing::WaitUntilActive(w.window()));
 
     QTest::keyClick(w.window(), Qt::Key_T, Qt::AltModifier);
 

@@ -2,6 +2,8 @@
 
 #include "Fixtures.h"
 #include "LocaleSeparators.h"
+#include "PathNames.h"
+#include "Shown.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -56,13 +58,13 @@ QString SizeLine(const QString& kilobytes) {
 }
 
 WindowInFolder::WindowInFolder(const std::string& folder)
-    : previousFolder_(std::filesystem::current_path().native()) {
+    : previousFolder_(NameOfPath(std::filesystem::current_path())) {
     // The window starts on the process's current folder, as the program does.
-    std::filesystem::current_path(folder);
+    std::filesystem::current_path(PathOfName(folder));
     window_ = new frmDovoz;
     window_->setAttribute(Qt::WA_DeleteOnClose);
     window_->show();
-    if (!QTest::qWaitForWindowExposed(window_)) {
+    if (!testing::WaitUntilShown(window_)) {
         throw std::runtime_error("the window was never shown");
     }
     ui.Drive1 = Find<DriveListBox>(window_, "Drive1");
@@ -81,7 +83,7 @@ WindowInFolder::~WindowInFolder() {
     delete window_.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::error_code ignored;
-    std::filesystem::current_path(previousFolder_, ignored);
+    std::filesystem::current_path(PathOfName(previousFolder_), ignored);
 }
 
 std::vector<std::string> ShownEntries(const FileListBox& list) {

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "Shown.h"
 #include "WindowHarness.h"
 
 #include <QApplication>
@@ -111,7 +112,7 @@ TEST(Focus, TabWalksTheDesignOrderFromTheDriveList) {
     WriteMp3(folder / "a.mp3", k249Seconds);
     const WindowInFolder w(folder.path());
     QApplication::setActiveWindow(w.window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    ASSERT_TRUE(testing::WaitUntilActive(w.window()));
     ASSERT_EQ(QApplication::focusWidget(), w.ui.Drive1);
 
     std::vector<std::string> walked;
@@ -141,7 +142,7 @@ TEST_P(KeyOnAFocusedButton, PressesIt) {
     WriteMp3(folder / "a.mp3", k249Seconds);
     const WindowInFolder w(folder.path());
     QApplication::setActiveWindow(w.window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    ASSERT_TRUE(testing::WaitUntilActive(w.window()));
     w.ui.cmdAddTimes->setFocus();
 
     QTest::keyClick(w.ui.cmdAddTimes, GetParam().key);
@@ -154,7 +155,7 @@ TEST_P(KeyOnAFocusedButton, OpensTheAboutWindowFromItsButton) {
     const TempFolder folder;
     const WindowInFolder w(folder.path());
     QApplication::setActiveWindow(w.window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    ASSERT_TRUE(testing::WaitUntilActive(w.window()));
     w.ui.Command1->setFocus();
     QString shown;
     QTimer poll;
@@ -186,7 +187,7 @@ TEST(Unload, ClosingItClosesEveryOpenWindow) {
     const WindowInFolder w(folder.path());
     QWidget other;
     other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(testing::WaitUntilShown(&other));
 
     w.window()->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

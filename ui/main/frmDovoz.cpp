@@ -404,9 +404,8 @@ void frmDovoz::Dir1_Change() {
 
 void frmDovoz::GetDirName() {
     Text2_->setText(ShownText(Dir1_->Path()));
-    const QString path = Text2_->text();
-    const qsizetype lastSeparator = path.lastIndexOf(QLatin1Char(kFolderSeparator));
-    lblDir_->setCaption(path.mid(lastSeparator + 1));
+    // The folder's own name, after whichever separator the system put last.
+    lblDir_->setCaption(ShownText(NameOfPath(PathOfName(Dir1_->Path()).filename())));
 }
 
 void frmDovoz::File1_Click() {

@@ -1,5 +1,6 @@
 #include "StartCommand.h"
 
+#include "PathNames.h"
 #include "ShownName.h"
 
 namespace quaverly {
@@ -33,7 +34,8 @@ StartCommand ReadStartCommand(const std::vector<std::string>& arguments) {
 }
 
 std::string ProgramName(std::string_view startedAs) {
-    const std::size_t lastSeparator = startedAs.find_last_of('/');
+    // Windows takes either separator; elsewhere a backslash is part of a name.
+    const std::size_t lastSeparator = startedAs.find_last_of(kSystemNamesAreWide ? "/\\" : "/");
     const std::string_view name =
         lastSeparator == std::string_view::npos ? startedAs : startedAs.substr(lastSeparator + 1);
     return name.empty() ? std::string("quaverly") : std::string(name);
