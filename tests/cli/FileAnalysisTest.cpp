@@ -17,6 +17,7 @@ using quaverly::testing::kL3At128k;
 using quaverly::testing::Stream;
 using quaverly::testing::TempFolder;
 
+#ifndef _WIN32 // the opens are counted with Linux's inotify, and FIFOs are POSIX's
 // Both analyses of a file read it through one open, whether they measure it or fail on it: a
 // second open costs as much as the first on a share.
 TEST(FileAnalysis, OpensTheFileOnceForBothAnalyses) {
@@ -60,6 +61,8 @@ TEST(FileAnalysis, LeavesAWriterBlockedOnAFifoWaiting) {
         EXPECT_TRUE(writer.waiting()) << "the FIFO was opened";
     }
 }
+
+#endif
 
 } // namespace
 } // namespace quaverly::cli

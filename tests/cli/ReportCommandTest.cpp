@@ -146,6 +146,7 @@ TEST(TextOutput, DoesNotWaitOnAFifo) {
     EXPECT_EQ(run.out, FailedReport(fifo));
 }
 
+#ifndef _WIN32 // FIFOs are POSIX's
 // A song's name on a link to a FIFO, named or met in a folder: the FIFO is never opened, which
 // would release the program waiting to write into it.
 TEST(TextOutput, LeavesAWriterBlockedOnAFifoWaiting) {
@@ -165,6 +166,7 @@ TEST(TextOutput, LeavesAWriterBlockedOnAFifoWaiting) {
         EXPECT_TRUE(writer.waiting()) << "the FIFO was opened";
     }
 }
+#endif
 
 TEST(Totals, PrintOnlyTheTwoLinesOverTheSameFiles) {
     TempFolder folder;

@@ -101,7 +101,7 @@ public:
     [[nodiscard]] const ByteString& data() const { return data_; }
 
     void write(const std::string& path) const {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        std::ofstream out(PathOf(path), std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data_.data()),
                   static_cast<std::streamsize>(data_.size()));
         if (!out) {

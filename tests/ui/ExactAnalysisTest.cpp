@@ -427,7 +427,7 @@ TEST_P(RunningBox, ShowsAtOnceWithTheKeyboardAndEscapeStopsTheRun) {
     const WindowInFolder w(folder.path());
     ClickEntry(*w.ui.File1, 0);
     QApplication::setActiveWindow(w.window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    ASSERT_TRUE(testing::WaitUntilActive(w.window()));
 
     QTest::keyClick(w.window(), row.shortcut.key(), row.shortcut.keyboardModifiers());
 
@@ -463,7 +463,7 @@ TEST_P(RunningBox, ClosedByTheWindowSystemItStopsTheRunAndGoes) {
     const WindowInFolder w(folder.path());
     ClickEntry(*w.ui.File1, 0);
     QApplication::setActiveWindow(w.window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    ASSERT_TRUE(testing::WaitUntilActive(w.window()));
     QTest::keyClick(w.window(), row.shortcut.key(), row.shortcut.keyboardModifiers());
     const QPointer<QDialog> box = WaitForBox<QDialog>(*w.window(), row.box);
     ASSERT_FALSE(box.isNull());
@@ -484,7 +484,7 @@ TEST(ExactAnalysisBox, ShowsThatItReadsAndOnCancelThatItStopped) {
     const WindowInFolder w(folder.path());
     ClickEntry(*w.ui.File1, 0);
     QApplication::setActiveWindow(w.window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    ASSERT_TRUE(testing::WaitUntilActive(w.window()));
     QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
     auto* box = WaitForBox<ExactFileBox>(*w.window(), "exactAnalysisMessage");
     ASSERT_NE(box, nullptr);
@@ -642,6 +642,7 @@ TEST(ExactRuns, HandTheResultsOverInListOrder) {
     }
 }
 
+#ifndef _WIN32 // the opens are counted with Linux's inotify
 // The files are read several at once, so that a slow disk or a share has requests in flight.
 TEST(ExactRuns, ReadSeveralFilesAtOnce) {
     const TempFolder folder;
@@ -662,6 +663,7 @@ TEST(ExactRuns, ReadSeveralFilesAtOnce) {
     EXPECT_EQ(analysed, paths.size());
     EXPECT_GT(opens.take().mostOpenAtOnce, 1);
 }
+#endif
 
 } // namespace
 } // namespace quaverly::uitest

@@ -3,6 +3,7 @@
 #include "Fixtures.h"
 #include "NameIsolation.h"
 #include "ProblemRows.h"
+#include "Shown.h"
 #include "StreamFixtures.h"
 #include "WindowHarness.h"
 
@@ -73,7 +74,7 @@ TEST(RightToLeftName, IsIsolatedInTheReportAndTheBoxes) {
     EXPECT_EQ(w.ui.Text1->Text().section(QStringLiteral("\r\n"), 1, 1), isolated);
 
     QApplication::setActiveWindow(w.window());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w.window()));
+    ASSERT_TRUE(testing::WaitUntilActive(w.window()));
     QTest::keyClick(w.window(), Qt::Key_E, Qt::ControlModifier);
     LinesBox* file = WaitForExactFile(*w.window());
     ASSERT_NE(file, nullptr);

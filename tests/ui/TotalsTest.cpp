@@ -200,6 +200,7 @@ TEST(Run, AltTStartsTheRun) {
     QTRY_VERIFY(w.ui.cmdAddTimes->isEnabled());
 }
 
+#ifndef _WIN32 // the opens are counted with Linux's inotify
 // The read-ahead opens the files after the one the run holds, and the run adopts each of them:
 // every file of the list is opened once in all, none by the run again.
 TEST(Run, OpensEachListedFileOnce) {
@@ -218,6 +219,7 @@ TEST(Run, OpensEachListedFileOnce) {
 
     EXPECT_EQ(opens.take().opens, expected);
 }
+#endif
 
 } // namespace
 } // namespace quaverly::uitest
