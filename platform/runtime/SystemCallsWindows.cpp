@@ -423,15 +423,16 @@ CallResult CheckWritable(const std::string& name) {
     if (!wideName || wideName->empty()) {
         return BadName();
     }
-    // Opening it for writing asks the access list and the read-only attribute both; it changes
-    // nothing in the file.
-    const HANDLE handle = ::CreateFileW(wideName->c_str(), GENERIC_WRITE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    // The attribute alone: the original is never opened for writing. An access list that
+    // refuses the change stops the rename over it later, which leaves the original as it is.
+    const DWORD attributes = ::GetFileAttributesW(wideName->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
         return LastFailure();
     }
-    ::CloseHandle(handle);
+    if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        ::SetLastError(ERROR_ACCESS_DENIED);
+        return LastFailure();
+    }
     return std::nullopt;
 }
 
