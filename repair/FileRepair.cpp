@@ -39,18 +39,16 @@ bool SameBytes(const std::string& a, ByteSpan inA, const std::string& b, ByteSpa
     return true;
 }
 
-std::optional<std::int64_t> LengthOf(const std::string& name) {
-    InputFile file;
-    return file.open(name) ? file.length() : std::nullopt;
-}
-
 // The repaired file as it must be: measured, its frames the input's byte for byte and in order,
 // its tags at either end the input's, and no problem but those the repair leaves.
 bool Verified(const std::string& name, const ExactResult& input, std::int64_t inputBytes,
               const std::string& repaired, const ExactOptions& analysis, const RepairPlan& plan,
               std::vector<ProblemCode>& after) {
-    const ExactResult output = ExactAnalysis().analyse(repaired, analysis);
-    const std::optional<std::int64_t> outputBytes = LengthOf(repaired);
+    InputFile file; // one open for the analysis and the length
+    const ExactResult output =
+        file.open(repaired) ? ExactAnalysis().analyse(file, analysis) : ExactResult{};
+    const std::optional<std::int64_t> outputBytes = file.length();
+    file.close();
     if (output.outcome != ExactOutcome::Measured || !output.layout || !input.layout ||
         !outputBytes) {
         return false;

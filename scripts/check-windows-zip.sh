@@ -44,6 +44,8 @@ fi
 zip_file=$2 linux_report=$3
 # shellcheck source=scripts/require-tool.sh
 source scripts/require-tool.sh
+# shellcheck source=scripts/screenshot-common.sh
+source scripts/screenshot-common.sh
 convert=$(require_tool convert imagemagick ImageMagick)
 import=$(require_tool import imagemagick ImageMagick)
 xdotool=$(require_tool xdotool xdotool xdotool)
@@ -82,21 +84,6 @@ fail() {
   failed=1
 }
 
-shoot() { "$import" -window root "$work/screen.png"; }
-# The mean brightness of a part of the main window, in the last picture taken.
-brightness() { # left, top, width, height inside the window
-  "$convert" "$work/screen.png" -crop "${3}x${4}+$((X + $1))+$((Y + $2))" +repage \
-    -colorspace Gray -format "%[fx:mean]" info:
-}
-# Waits until a part of the window looks different from before, i.e. it has been drawn anew.
-changes() { # left, top, width, height, brightness before
-  for _ in $(seq 100); do
-    shoot
-    [ "$(brightness "$1" "$2" "$3" "$4")" != "$5" ] && return 0
-    sleep 0.2
-  done
-  return 1
-}
 # The first visible window whose name matches, waiting for it some seconds.
 window_named() { # pattern, seconds
   timeout "$2" "$xdotool" search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
@@ -159,7 +146,7 @@ use_window() {
   local before
   before=$(brightness 200 200 313 177)
   "$xdotool" mousemove --sync $((X + 240)) $((Y + 64)) click 1
-  if ! changes 200 200 313 177 "$before"; then
+  if ! changed_from 200 200 313 177 "$before"; then
     fail "the window opened on \"$music_name\", but clicking its first file showed no report"
     return 1
   fi
@@ -168,7 +155,7 @@ use_window() {
   # "Totals" (120,352, 73x25); its labels start at 24,304.
   before=$(brightness 24 304 200 36)
   "$xdotool" mousemove --sync $((X + 156)) $((Y + 364)) click 1
-  if ! changes 24 304 200 36 "$before"; then
+  if ! changed_from 24 304 200 36 "$before"; then
     fail "Totals: the totals never showed"
     return 1
   fi

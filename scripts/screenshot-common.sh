@@ -53,6 +53,27 @@ find_main_window() {
 
 shoot() { "$import" -window root "$work/screen.png"; }
 pixel() { "$convert" "$work/screen.png" -format "%[pixel:p{$1,$2}]" info:; }
+# The mean brightness of a part of the window at X, Y (as getwindowgeometry --shell sets them),
+# in the last picture taken.
+brightness() { # left, top, width, height inside the window
+    "$convert" "$work/screen.png" -crop "${3}x${4}+$((X + $1))+$((Y + $2))" +repage \
+        -colorspace Gray -format "%[fx:mean]" info:
+}
+# Whether a part of the window comes to look different from before within 20 s: drawn anew.
+changed_from() { # left, top, width, height, brightness before
+    for _ in $(seq 100); do
+        shoot
+        [ "$(brightness "$1" "$2" "$3" "$4")" != "$5" ] && return 0
+        sleep 0.2
+    done
+    return 1
+}
+# The same, or the script ends saying where the window never changed.
+wait_for_change() { # left, top, width, height, brightness before
+    changed_from "$@" && return 0
+    echo "The window never changed at $1,$2 (${3}x$4)" >&2
+    exit 1
+}
 # Waits until the screen shows the colour at a point.
 wait_for_colour() { # x, y, colour, what
   for _ in $(seq 50); do

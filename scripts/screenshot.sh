@@ -33,24 +33,6 @@ pid=$!
 main=$(timeout 30 "$xdotool" search --sync --onlyvisible --name '^Quaverly$' | head -n 1)
 eval "$("$xdotool" getwindowgeometry --shell "$main")" # X, Y, WIDTH, HEIGHT
 
-# The mean brightness of a part of the window, in the last picture taken.
-shoot() { "$import" -window root "$work/screen.png"; }
-brightness() { # left, top, width, height inside the window
-  "$convert" "$work/screen.png" -crop "${3}x${4}+$((X + $1))+$((Y + $2))" +repage \
-    -colorspace Gray -format "%[fx:mean]" info:
-}
-# Waits until a part of the window looks different from before, i.e. until it has been drawn anew.
-wait_for_change() { # left, top, width, height, brightness before
-  for _ in $(seq 50); do
-    shoot
-    if [ "$(brightness "$1" "$2" "$3" "$4")" != "$5" ]; then
-      return 0
-    fi
-    sleep 0.2
-  done
-  echo "The window never changed at $1,$2 (${3}x$4)" >&2
-  exit 1
-}
 
 # The window is mapped before it is drawn: wait for the light blue of its background next to
 # the "About" button.

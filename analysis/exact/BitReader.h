@@ -9,18 +9,6 @@
 
 namespace quaverly::exact {
 
-[[nodiscard]] constexpr std::uint64_t ByteSwapped(std::uint64_t value) {
-#if defined(__GNUC__)
-    return __builtin_bswap64(value);
-#else
-    std::uint64_t swapped = 0;
-    for (int i = 0; i < 8; ++i, value >>= 8) {
-        swapped = swapped << 8 | (value & 0xFF);
-    }
-    return swapped;
-#endif
-}
-
 // Reads bits most significant first from any bit position. Past the last byte it reads zeros,
 // and position() runs on, so that a caller finds an overrun by comparing it with its limit
 // instead of testing every read.

@@ -11,6 +11,18 @@ namespace quaverly::exact {
 
 using Bytes = std::span<const std::uint8_t>;
 
+[[nodiscard]] constexpr std::uint64_t ByteSwapped(std::uint64_t value) {
+#if defined(__GNUC__)
+    return __builtin_bswap64(value);
+#else
+    std::uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i, value >>= 8) {
+        swapped = swapped << 8 | (value & 0xFF);
+    }
+    return swapped;
+#endif
+}
+
 inline std::uint32_t BigEndian32(Bytes bytes) {
     return std::uint32_t{bytes[0]} << 24 | std::uint32_t{bytes[1]} << 16 |
            std::uint32_t{bytes[2]} << 8 | std::uint32_t{bytes[3]};

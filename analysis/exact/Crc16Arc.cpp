@@ -1,7 +1,5 @@
 #include "Crc16Arc.h"
 
-#include "BitReader.h"
-
 #include <array>
 #include <bit>
 #include <cstddef>

@@ -47,9 +47,9 @@ ExactFileBox::ExactFileBox(const QString& name, const std::string& path,
     busy_->setTextVisible(false);
     busy_->setMaximumHeight(fontMetrics().height());
     addBelowLines(busy_);
-    auto* progressTimer = new QTimer(this);
-    connect(progressTimer, &QTimer::timeout, this, &ExactFileBox::showProgress);
-    progressTimer->start(kProgressMilliseconds);
+    progressTimer_ = new QTimer(this);
+    progressTimer_->setInterval(kProgressMilliseconds);
+    connect(progressTimer_, &QTimer::timeout, this, &ExactFileBox::showProgress);
     repairButton_ = addButton(tr("&Repair..."), QStringLiteral("repairButton"));
     repairButton_->hide(); // until the analysis has found something to mend
     connect(repairButton_, &QPushButton::clicked, this, &ExactFileBox::askToRepair);
@@ -62,7 +62,7 @@ ExactFileBox::~ExactFileBox() {
 
 void ExactFileBox::showProgress() {
     const std::int64_t fileBytes = progress_->fileBytes.load();
-    if (!running_ || fileBytes <= 0) {
+    if (fileBytes <= 0) {
         return;
     }
     // In steps fine enough to move for a file of a terabyte; reading the ends again may take
@@ -77,6 +77,11 @@ void ExactFileBox::showProgress() {
 void ExactFileBox::setRunning(bool running) {
     running_ = running;
     busy_->setVisible(running);
+    if (running) {
+        progressTimer_->start(); // only while a read goes on
+    } else {
+        progressTimer_->stop();
+    }
     okButton()->setText(running ? tr("Cancel") : tr("OK"));
     if (running) {
         setCursor(Qt::BusyCursor);

@@ -10,6 +10,7 @@
 
 class QCloseEvent;
 class QProgressBar;
+class QTimer;
 class QPushButton;
 
 namespace quaverly {
@@ -60,6 +61,7 @@ private:
     Separators separators_;
     bool running_ = false;
     QProgressBar* busy_ = nullptr;
+    QTimer* progressTimer_ = nullptr;
     QPushButton* repairButton_ = nullptr;
     std::shared_ptr<std::atomic<bool>> stop_ = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<ExactProgress> progress_ = std::make_shared<ExactProgress>();
