@@ -35,6 +35,7 @@ void ReadAhead::follow(std::vector<std::string> paths, std::size_t position) {
         const std::lock_guard lock(mutex_);
         closeHeld(std::numeric_limits<std::size_t>::max());
         ++generation_;
+        opening_.clear(); // opens for the list left are no file of the new one
         paths_ = std::move(paths);
         position_ = position;
         next_ = position + 1;
@@ -69,7 +70,10 @@ void ReadAhead::reached(std::size_t position) {
 }
 
 std::optional<OpenedAhead> ReadAhead::take(std::size_t position, const std::string& path) {
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    opened_.wait(lock, [&] {
+        return stopping_ || std::find(opening_.begin(), opening_.end(), position) == opening_.end();
+    });
     // A file held is one of the list followed now: kept only for it, dropped when it is left.
     std::optional<Held>& place = slot(position);
     if (!place || place->position != position || paths_[position] != path) {
@@ -86,6 +90,7 @@ void ReadAhead::stop() {
         stopping_ = true;
     }
     wake_.notify_all();
+    opened_.notify_all();
     for (std::thread& thread : threads_) {
         thread.join();
     }
@@ -128,12 +133,17 @@ void ReadAhead::work() {
         const std::size_t position = next_++;
         const std::size_t generation = generation_;
         const std::string path = paths_[position];
+        opening_.push_back(position);
         lock.unlock();
         std::optional<OpenedAhead> opened = opener_(path);
         lock.lock();
+        if (generation == generation_) {
+            std::erase(opening_, position);
+        }
         if (opened) {
             keep(position, generation, std::move(*opened));
         }
+        opened_.notify_all();
     }
 }
 

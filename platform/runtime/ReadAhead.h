@@ -47,8 +47,9 @@ public:
     // The run has reached `position`: files past it, up to `distance` ahead, may be opened, and
     // the ones before it that are still held are closed.
     void reached(std::size_t position);
-    // The file at `position` of the list, already opened and read for `path`; nothing when it is
-    // still being opened, could not be opened, or the list names another file there. The caller
+    // The file at `position` of the list, opened and read for `path`; nothing when it was not
+    // begun, could not be opened, or the list names another file there. A file being opened
+    // right now is waited for: opened again by the run, it would be opened twice. The caller
     // owns what it gets.
     [[nodiscard]] std::optional<OpenedAhead> take(std::size_t position, const std::string& path);
     // Files not begun are left alone; the opens under way end, the threads are joined and
@@ -78,11 +79,13 @@ private:
     const Opener opener_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable opened_; // an open under way has ended
     std::vector<std::string> paths_; // guarded by mutex_, like the state below
     std::size_t generation_ = 0;     // counts the lists followed: opens for an older one are closed
     std::size_t position_ = 0;       // the file the run is at
     std::size_t next_ = 0;           // the next file to open ahead
     std::size_t idleThreads_ = 0;
+    std::vector<std::size_t> opening_; // the positions being opened, for the list followed now
     bool stopping_ = false;
     std::vector<std::optional<Held>> held_; // one place for each file from the run's on
     std::vector<std::thread> threads_;
