@@ -10,7 +10,7 @@ namespace quaverly::cli {
 static_assert(ExactAnalysis::kFirstReadSize <= clsMP3time::kHeadSize);
 
 void AnalyseFile(const std::string& name, const std::optional<ExactOptions>& exact,
-                 FileAnalysis& slot, const std::atomic<bool>* stop) {
+                 ExactAnalysis& analysis, FileAnalysis& slot, const std::atomic<bool>* stop) {
     slot.analyser.FileName(name);
     slot.exact.reset();
     slot.firstFrame.reset();
@@ -23,7 +23,6 @@ void AnalyseFile(const std::string& name, const std::optional<ExactOptions>& exa
         slot.fileBytes = *file.length();
     }
     if (exact) {
-        thread_local ExactAnalysis analysis; // keeps its buffers for the next file
         slot.exact = opened ? analysis.analyse(file, *exact, stop) : ExactResult{};
         if (slot.exact->outcome == ExactOutcome::Stopped) {
             slot.stopped = true;

@@ -31,8 +31,10 @@ struct FileAnalysis {
 
 // Analyses the named file into `slot` (its item aside), with the exact analysis when `exact`
 // is given, which ends early once `stop` turns true. The file is opened once and its start read
-// once for both analyses: on a slow disk or a share each open and each request is a wait.
+// once for both analyses: on a slow disk or a share each open and each request is a wait. The
+// exact analysis runs in `analysis`, which keeps its buffers for the caller's next file.
 void AnalyseFile(const std::string& name, const std::optional<ExactOptions>& exact,
-                 FileAnalysis& slot, const std::atomic<bool>* stop = nullptr);
+                 ExactAnalysis& analysis, FileAnalysis& slot,
+                 const std::atomic<bool>* stop = nullptr);
 
 } // namespace quaverly::cli

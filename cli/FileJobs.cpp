@@ -29,7 +29,7 @@ FileJobs::FileJobs(WorkFeed& feed, const std::optional<ExactOptions>& exact, std
                    const std::optional<RepairOptions>& repair)
     : jobs_(JobCount(feed), ThreadCount(feed, jobs),
             ThreadCount(feed, jobs) * kWaitingResultsPerThread,
-            [&feed, exact, repair](std::size_t index, FileAnalysis& slot) {
+            [&feed, exact, repair](std::size_t index, FileAnalysis& slot, ExactAnalysis& analysis) {
                 slot.item = feed.take(index);
                 slot.repair.reset();
                 slot.stopped = false;
@@ -44,7 +44,7 @@ FileJobs::FileJobs(WorkFeed& feed, const std::optional<ExactOptions>& exact, std
                 // Taken before the file is read: a change after it stops the repair.
                 const std::optional<FileIdentity> identity =
                     repair ? IdentityOf(slot.item.name) : std::nullopt;
-                AnalyseFile(slot.item.name, exact, slot, &stop);
+                AnalyseFile(slot.item.name, exact, analysis, slot, &stop);
                 if (repair && exact && slot.exact && !slot.stopped) {
                     slot.repair = RepairFile(slot.item.name, *slot.exact, identity, slot.fileBytes,
                                              *exact, *repair);

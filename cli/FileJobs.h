@@ -27,7 +27,7 @@ public:
     [[nodiscard]] std::size_t threads() const { return jobs_.threads(); }
 
 private:
-    OrderedJobs<FileAnalysis> jobs_;
+    OrderedJobs<FileAnalysis, ExactAnalysis> jobs_; // each thread's analysis keeps its buffers
 };
 
 } // namespace quaverly::cli

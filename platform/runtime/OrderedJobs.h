@@ -7,19 +7,32 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace quaverly {
+
+// For jobs that keep nothing from one index to the next.
+struct NoJobContext {};
 
 // Runs one job per index, 0 to count - 1, on a few threads ahead of a consumer, and hands the
 // results back strictly in index order. A job fills one of `window` slots, and a slot is filled
 // again only after the consumer has moved past it: however many indices there are, at most
 // `window` results exist at once. With one thread none is started and next() runs the job itself,
 // so one thread costs nothing over a plain loop.
-template <typename Slot> class OrderedJobs {
+//
+// A Context is what a job keeps from one index to the next on the same thread (its buffers, say):
+// each thread has one of its own, made when it starts and destroyed before it ends. A thread_local
+// would not do: mingw-w64 frees a thread's storage before it runs the destructors of the
+// thread_local objects in it.
+template <typename Slot, typename Context = NoJobContext> class OrderedJobs {
+    static constexpr bool kHasContext = !std::is_same_v<Context, NoJobContext>;
+
 public:
-    using Job = std::function<void(std::size_t index, Slot& slot)>;
+    using Job = std::conditional_t<kHasContext,
+                                   std::function<void(std::size_t index, Slot& slot, Context&)>,
+                                   std::function<void(std::size_t index, Slot& slot)>>;
 
     OrderedJobs(std::size_t count, std::size_t threads, std::size_t window, Job job)
         : count_(count), job_(std::move(job)), slots_(std::max({window, threads, std::size_t{1}})),
@@ -56,7 +69,7 @@ public:
     Slot& next() {
         if (workers_.empty()) {
             Slot& slot = slots_[consumed_ % slots_.size()];
-            job_(consumed_++, slot);
+            run(consumed_++, slot, callerContext_);
             return slot;
         }
         std::unique_lock lock(mutex_);
@@ -89,7 +102,16 @@ private:
         std::exception_ptr failure;
     };
 
+    void run(std::size_t index, Slot& slot, Context& context) {
+        if constexpr (kHasContext) {
+            job_(index, slot, context);
+        } else {
+            job_(index, slot);
+        }
+    }
+
     void work() {
+        Context context;
         std::unique_lock lock(mutex_);
         for (;;) {
             // A slot is free once the consumer has taken the result that last filled it.
@@ -107,7 +129,7 @@ private:
             lock.unlock();
             std::exception_ptr failure;
             try {
-                job_(index, slots_[index % slots_.size()]);
+                run(index, slots_[index % slots_.size()], context);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -127,6 +149,7 @@ private:
     const std::size_t count_;
     const Job job_;
     std::vector<Slot> slots_;
+    Context callerContext_;     // for the jobs next() runs itself, when no thread is started
     std::vector<State> states_; // guarded by mutex_, like every counter below
     std::mutex mutex_;
     std::condition_variable roomFreed_;

@@ -32,8 +32,9 @@ TEST(FileAnalysis, OpensTheFileOnceForBothAnalyses) {
             testing::FileOpens opens(name);
             ASSERT_TRUE(opens.watching());
             FileAnalysis slot;
+            ExactAnalysis analysis;
 
-            AnalyseFile(name, exact ? std::optional(ExactOptions{}) : std::nullopt, slot);
+            AnalyseFile(name, exact ? std::optional(ExactOptions{}) : std::nullopt, analysis, slot);
 
             EXPECT_EQ(slot.verdict, name == good);
             EXPECT_EQ(opens.take().opens, (std::map<std::string, int>{{"", 1}}));
@@ -51,9 +52,10 @@ TEST(FileAnalysis, LeavesAWriterBlockedOnAFifoWaiting) {
     for (const bool exact : {false, true}) {
         SCOPED_TRACE(exact ? "exact" : "estimate");
         FileAnalysis slot;
+        ExactAnalysis analysis;
 
         AnalyseFile(folder / "track.mp3", exact ? std::optional(ExactOptions{}) : std::nullopt,
-                    slot);
+                    analysis, slot);
 
         EXPECT_FALSE(slot.verdict);
         ASSERT_TRUE(slot.failure.has_value());

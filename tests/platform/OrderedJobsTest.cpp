@@ -6,6 +6,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <thread>
 
 namespace quaverly {
 namespace {
@@ -152,6 +153,49 @@ TEST(OrderedJobs, StopsWhenLeftMidRunWithoutStartingTheRest) {
     }
     EXPECT_EQ(running.load(), 0U) << "a job was still running after the threads were joined";
     EXPECT_LE(started.load(), 2 + kWindow);
+}
+
+// What a thread keeps between its jobs, and where it was made and destroyed.
+struct ThreadContext {
+    static inline std::atomic<int> alive{0};
+    static inline std::atomic<int> destroyedElsewhere{0};
+
+    ThreadContext() { ++alive; }
+    ThreadContext(const ThreadContext&) = delete;
+    ThreadContext& operator=(const ThreadContext&) = delete;
+    ~ThreadContext() {
+        if (owner != std::this_thread::get_id()) {
+            ++destroyedElsewhere;
+        }
+        --alive;
+    }
+
+    std::thread::id owner = std::this_thread::get_id();
+    std::size_t jobsBefore = 0;
+};
+
+// Each thread's jobs share one context of the thread's own, which lives across them and is
+// destroyed on that thread once it is done: what a job keeps there is freed, never leaked.
+TEST(OrderedJobs, GivesEachThreadOneContextOfItsOwnForAllItsJobs) {
+    for (const std::size_t threads : {std::size_t{1}, std::size_t{4}}) {
+        SCOPED_TRACE(threads);
+        std::atomic<std::size_t> reused{0};
+        {
+            OrderedJobs<Result, ThreadContext> jobs(
+                300, threads, 8,
+                [&reused](std::size_t index, Result& slot, ThreadContext& context) {
+                    slot.index = index;
+                    slot.square = context.owner == std::this_thread::get_id() ? 1 : 0;
+                    reused += context.jobsBefore++ > 0 ? 1 : 0;
+                });
+            for (std::size_t i = 0; i < 300; ++i) {
+                ASSERT_EQ(jobs.next().square, 1U) << "job " << i << " ran in another's context";
+            }
+        }
+        EXPECT_EQ(ThreadContext::alive, 0);
+        EXPECT_EQ(ThreadContext::destroyedElsewhere, 0);
+        EXPECT_GE(reused.load(), 300 - threads);
+    }
 }
 
 } // namespace

@@ -45,10 +45,10 @@ ExactFinding AnalyseExactly(const std::string& path, const std::atomic<bool>& st
 
 void AnalyseEachExactly(const std::vector<std::string>& paths, const std::atomic<bool>& stop,
                         const std::function<void(std::size_t, const ExactFinding&)>& analysed) {
-    OrderedJobs<ExactFinding> jobs(
+    // Each thread's analysis keeps its buffers for the thread's next file.
+    OrderedJobs<ExactFinding, ExactAnalysis> jobs(
         paths.size(), kFilesInFlight, kFilesInFlight * kWaitingResultsPerThread,
-        [&paths, &stop](std::size_t index, ExactFinding& slot) {
-            thread_local ExactAnalysis analysis; // keeps its buffers for the thread's next file
+        [&paths, &stop](std::size_t index, ExactFinding& slot, ExactAnalysis& analysis) {
             slot = Find(analysis, paths[index], stop);
             slot.result.layout.reset();
         });
