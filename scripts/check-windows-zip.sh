@@ -99,7 +99,8 @@ gone() { # pattern
 # A box takes its size from what it shows: waits until the window has kept one picture of itself
 # for two seconds in a row, i.e. its run has stopped changing it.
 settles() { # window id
-  local last="" now
+  # The box's geometry stays here: the caller's X and Y are the main window's.
+  local last="" now X Y WIDTH HEIGHT SCREEN WINDOW
   for _ in $(seq 60); do
     eval "$("$xdotool" getwindowgeometry --shell "$1")" || return 1
     "$import" -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$work/box.png"
@@ -182,10 +183,6 @@ use_window() {
     return 1
   fi
   pass "the totals' menu opens \"Exact total\", whose run ends and whose box closes on Escape"
-  # With no window manager, the box takes the X focus with it and nobody hands it back, as
-  # Windows or a window manager would hand it to the owner.
-  "$xdotool" windowfocus --sync "$main"
-  sleep 1
 
   # "About" (16,352, 73x25).
   "$xdotool" mousemove --sync $((X + 52)) $((Y + 364)) click 1
