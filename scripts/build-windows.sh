@@ -135,7 +135,8 @@ cmake -S . -B "$app_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS
   -DQUAVERLY_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DCMAKE_CXX_COMPILER="$compiler" \
-  -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" -DGTest_DIR="$googletest_prefix/lib/cmake/GTest" \
+  -DCMAKE_CROSSCOMPILING_EMULATOR="$PWD/tests/windows/pass-qt-settings-to-wine.sh;$wine" \
+  -DGTest_DIR="$googletest_prefix/lib/cmake/GTest" \
   >"$build_dir/app-configure.log"
 cmake --build "$app_build" -j"$(nproc)"
 
