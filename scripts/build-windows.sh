@@ -15,7 +15,7 @@ step "Installing what the build needs"
 # The host's Qt gives the tools (moc, rcc, uic) that the cross build runs, so its version is the
 # one whose source is built; dpkg-dev unpacks the source, zip packs the result.
 scripts/install-deps.sh g++-mingw-w64-x86-64-posix wine wine64 googletest dpkg-dev ninja-build \
-  perl zip
+  perl zip fonts-dejavu-core
 compiler=$(require_tool x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix posix)
 wineserver=$(require_tool wineserver wine "Wine ")
 wine=$(dirname "$wineserver")/wine
@@ -141,6 +141,13 @@ cmake -S . -B "$app_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS
 cmake --build "$app_build" -j"$(nproc)"
 
 step "Running the tests under wine"
+# The offscreen platform finds no system fonts on Windows: it gets the sans-serif face the Linux
+# tests are drawn in, so that text measures alike.
+test_fonts=$build_dir/test-fonts
+mkdir -p "$test_fonts"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf \
+  "$test_fonts"
+export QT_QPA_FONTDIR="Z:${test_fonts//\//\\}"
 ctest --test-dir "$app_build" --output-on-failure --timeout 600 -j"$(nproc)"
 
 step "Packing the zip"
