@@ -36,6 +36,33 @@ std::optional<std::wstring> WideFromUtf8(const std::string& text) {
     return wide;
 }
 
+// A name as the wide file calls take it. A path about as long as MAX_PATH or longer Windows finds
+// only in its extended form, "\\?\" before the whole path (for a share "\\?\UNC\server\..."),
+// which it takes as it is: the files of a deep folder are found that way. A shorter name goes as
+// given.
+std::optional<std::wstring> FileSystemName(const std::string& name) {
+    std::optional<std::wstring> wide = WideFromUtf8(name);
+    if (!wide || wide->empty() || wide->starts_with(LR"(\\?\)") || wide->starts_with(LR"(\\.\)")) {
+        return wide;
+    }
+    // A folder's limit: MAX_PATH less room for an 8.3 name in it.
+    constexpr DWORD kLongest = MAX_PATH - 12;
+    const DWORD needed = ::GetFullPathNameW(wide->c_str(), 0, nullptr, nullptr);
+    if (needed <= kLongest) {
+        return wide;
+    }
+    std::wstring full(needed, L'\0');
+    const DWORD size = ::GetFullPathNameW(wide->c_str(), needed, full.data(), nullptr);
+    if (size == 0 || size >= needed) {
+        return wide;
+    }
+    full.resize(size);
+    if (full.starts_with(LR"(\\)")) {
+        return LR"(\\?\UNC\)" + full.substr(2);
+    }
+    return LR"(\\?\)" + full;
+}
+
 std::optional<std::string> Utf8FromWide(const std::wstring& wide) {
     if (wide.empty()) {
         return std::string();
@@ -106,7 +133,7 @@ LARGE_INTEGER FileTimeOfNs(std::int64_t ns) {
 // Opens the file a name leads to, through links, to ask about it; a folder too. On a failure,
 // INVALID_HANDLE_VALUE and the reason.
 HANDLE OpenToAsk(const std::string& name, std::string& reason) {
-    const std::optional<std::wstring> wideName = WideFromUtf8(name);
+    const std::optional<std::wstring> wideName = FileSystemName(name);
     if (!wideName || wideName->empty()) {
         reason = BadName().words;
         return INVALID_HANDLE_VALUE;
@@ -129,7 +156,7 @@ constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDD
 } // namespace
 
 std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name, std::string& reason) {
-    const std::optional<std::wstring> wideName = WideFromUtf8(name);
+    const std::optional<std::wstring> wideName = FileSystemName(name);
     if (!wideName || wideName->empty()) {
         reason = std::make_error_code(std::errc::invalid_argument).message();
         return std::nullopt;
@@ -206,7 +233,7 @@ std::size_t LongestName() {
 std::optional<FileHandle> OpenStream(const std::optional<std::string>& name, std::string& reason) {
     HANDLE handle = ::GetStdHandle(STD_INPUT_HANDLE);
     if (name) {
-        const std::optional<std::wstring> wideName = WideFromUtf8(*name);
+        const std::optional<std::wstring> wideName = FileSystemName(*name);
         if (!wideName || wideName->empty()) {
             reason = std::make_error_code(std::errc::invalid_argument).message();
             return std::nullopt;
@@ -379,7 +406,7 @@ std::optional<FileIdentity> IdentityOfFile(const std::string& name, std::string&
 }
 
 bool IsSymbolicLink(const std::string& name) {
-    const std::optional<std::wstring> wideName = WideFromUtf8(name);
+    const std::optional<std::wstring> wideName = FileSystemName(name);
     if (!wideName || wideName->empty()) {
         return false;
     }
@@ -419,7 +446,7 @@ std::optional<std::string> LinkTarget(const std::string& name, std::string& reas
 }
 
 CallResult CheckWritable(const std::string& name) {
-    const std::optional<std::wstring> wideName = WideFromUtf8(name);
+    const std::optional<std::wstring> wideName = FileSystemName(name);
     if (!wideName || wideName->empty()) {
         return BadName();
     }
@@ -437,7 +464,7 @@ CallResult CheckWritable(const std::string& name) {
 }
 
 std::optional<FileHandle> CreateNewFile(const std::string& name, CallFailure& failure) {
-    const std::optional<std::wstring> wideName = WideFromUtf8(name);
+    const std::optional<std::wstring> wideName = FileSystemName(name);
     if (!wideName || wideName->empty()) {
         failure = BadName();
         return std::nullopt;
@@ -495,8 +522,8 @@ CallResult CloseWritten(FileHandle handle) {
 }
 
 CallResult LinkFile(const std::string& name, const std::string& newName) {
-    const std::optional<std::wstring> wideName = WideFromUtf8(name);
-    const std::optional<std::wstring> wideNewName = WideFromUtf8(newName);
+    const std::optional<std::wstring> wideName = FileSystemName(name);
+    const std::optional<std::wstring> wideNewName = FileSystemName(newName);
     if (!wideName || !wideNewName || wideName->empty() || wideNewName->empty()) {
         return BadName();
     }
@@ -506,8 +533,8 @@ CallResult LinkFile(const std::string& name, const std::string& newName) {
 // MoveFileExW and not ReplaceFileW: one of ReplaceFileW's failures leaves the original's name
 // empty, with the new file still under its own.
 CallResult RenameOver(const std::string& from, const std::string& to) {
-    const std::optional<std::wstring> wideFrom = WideFromUtf8(from);
-    const std::optional<std::wstring> wideTo = WideFromUtf8(to);
+    const std::optional<std::wstring> wideFrom = FileSystemName(from);
+    const std::optional<std::wstring> wideTo = FileSystemName(to);
     if (!wideFrom || !wideTo || wideFrom->empty() || wideTo->empty()) {
         return BadName();
     }
@@ -516,8 +543,8 @@ CallResult RenameOver(const std::string& from, const std::string& to) {
 }
 
 CallResult RenameToFreeName(const std::string& from, const std::string& to) {
-    const std::optional<std::wstring> wideFrom = WideFromUtf8(from);
-    const std::optional<std::wstring> wideTo = WideFromUtf8(to);
+    const std::optional<std::wstring> wideFrom = FileSystemName(from);
+    const std::optional<std::wstring> wideTo = FileSystemName(to);
     if (!wideFrom || !wideTo || wideFrom->empty() || wideTo->empty()) {
         return BadName();
     }
@@ -525,7 +552,7 @@ CallResult RenameToFreeName(const std::string& from, const std::string& to) {
 }
 
 CallResult RemoveFile(const std::string& name) {
-    const std::optional<std::wstring> wideName = WideFromUtf8(name);
+    const std::optional<std::wstring> wideName = FileSystemName(name);
     if (!wideName || wideName->empty()) {
         return BadName();
     }
