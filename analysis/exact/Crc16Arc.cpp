@@ -1,5 +1,7 @@
 #include "Crc16Arc.h"
 
+#include "Crc16ArcWays.h"
+
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -105,7 +107,7 @@ constexpr std::uint16_t MovedOn(std::uint16_t crc, std::size_t lanes) {
 
 } // namespace
 
-std::uint16_t Crc16Arc(Bytes bytes, std::uint16_t crc) {
+std::uint16_t Crc16ArcByTables(Bytes bytes, std::uint16_t crc) {
     const std::uint8_t* at = bytes.data();
     std::size_t left = bytes.size();
     for (; left >= kBlock; left -= kBlock, at += kBlock) {
@@ -129,6 +131,11 @@ std::uint16_t Crc16Arc(Bytes bytes, std::uint16_t crc) {
         crc = static_cast<std::uint16_t>((crc >> 8) ^ kSlicesOf[0][(crc ^ *at) & 0xFFU]);
     }
     return crc;
+}
+
+std::uint16_t Crc16Arc(Bytes bytes, std::uint16_t crc) {
+    static const bool folding = FoldingAvailable();
+    return folding ? Crc16ArcByFolding(bytes, crc) : Crc16ArcByTables(bytes, crc);
 }
 
 } // namespace quaverly::exact

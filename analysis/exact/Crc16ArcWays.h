@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ByteFields.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The two ways Crc16Arc takes its CRC, apart so that each is held to the bitwise register on
+// its own, whichever one the processor gets.
+namespace quaverly::exact {
+
+// x^power modulo the generator, in the register's order (x^15 in bit 0, x^0 in bit 15). It is
+// also the CRC of a message whose only set bit lies `power - 16` bits before its end.
+[[nodiscard]] constexpr std::uint16_t PowerOfXModGenerator(std::size_t power) {
+    std::uint16_t remainder = 0x8000; // x^0
+    for (std::size_t i = 0; i < power; ++i) {
+        // Times x: every term one place up; x^16 comes back as x^15 + x^2 + 1.
+        remainder = static_cast<std::uint16_t>((remainder & 1U) != 0 ? (remainder >> 1) ^ 0xA001
+                                                                     : remainder >> 1);
+    }
+    return remainder;
+}
+
+// Eight bytes at a time through sliced tables: any processor.
+[[nodiscard]] std::uint16_t Crc16ArcByTables(Bytes bytes, std::uint16_t crc);
+
+// Whether this processor multiplies carry-less, for Crc16ArcByFolding.
+[[nodiscard]] bool FoldingAvailable();
+
+// Sixteen bytes at a time folded by carry-less multiplication; only where FoldingAvailable().
+[[nodiscard]] std::uint16_t Crc16ArcByFolding(Bytes bytes, std::uint16_t crc);
+
+} // namespace quaverly::exact
