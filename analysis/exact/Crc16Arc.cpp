@@ -2,6 +2,7 @@
 
 #include "Crc16ArcWays.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -133,9 +134,42 @@ std::uint16_t Crc16ArcByTables(Bytes bytes, std::uint16_t crc) {
     return crc;
 }
 
-std::uint16_t Crc16Arc(Bytes bytes, std::uint16_t crc) {
+bool FoldingChosen() {
     static const bool folding = FoldingAvailable();
-    return folding ? Crc16ArcByFolding(bytes, crc) : Crc16ArcByTables(bytes, crc);
+    return folding;
+}
+
+std::uint16_t Crc16Arc(Bytes bytes, std::uint16_t crc) {
+    return FoldingChosen() ? Crc16ArcByFolding(bytes, crc) : Crc16ArcByTables(bytes, crc);
+}
+
+void MusicCrc::add(Bytes bytes) {
+    bytes_ += static_cast<std::int64_t>(bytes.size());
+    if (!folding_) {
+        crc_ = Crc16ArcByTables(bytes, crc_);
+        return;
+    }
+    if (waitingBytes_ > 0) {
+        const std::size_t taken = std::min(bytes.size(), waiting_.size() - waitingBytes_);
+        std::copy_n(bytes.begin(), taken,
+                    waiting_.begin() + static_cast<std::ptrdiff_t>(waitingBytes_));
+        waitingBytes_ += taken;
+        bytes = bytes.subspan(taken);
+        if (waitingBytes_ < waiting_.size()) {
+            return;
+        }
+        folded_ = FoldedOn(folded_, waiting_.data(), 1);
+        waitingBytes_ = 0;
+    }
+    const std::size_t chunks = bytes.size() / waiting_.size();
+    folded_ = FoldedOn(folded_, bytes.data(), chunks);
+    const Bytes rest = bytes.subspan(chunks * waiting_.size());
+    std::copy(rest.begin(), rest.end(), waiting_.begin());
+    waitingBytes_ = rest.size();
+}
+
+std::uint16_t MusicCrc::value() const {
+    return folding_ ? CrcOfFolded(folded_, Bytes(waiting_).first(waitingBytes_)) : crc_;
 }
 
 } // namespace quaverly::exact

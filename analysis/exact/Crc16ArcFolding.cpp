@@ -5,9 +5,15 @@
 #include <immintrin.h>
 #endif
 
+#include <algorithm>
 #include <array>
 
 namespace quaverly::exact {
+namespace {
+
+constexpr std::size_t kChunk = sizeof(Folded128);
+
+} // namespace
 
 #if defined(QUAVERLY_CARRYLESS_FOLDING)
 namespace {
@@ -26,7 +32,6 @@ constexpr std::uint64_t FoldConstant(std::size_t power) {
     return std::uint64_t{PowerOfXModGenerator(power - 1)} << 48;
 }
 
-constexpr std::size_t kChunk = 16;
 constexpr std::size_t kLanes = 4;
 constexpr std::size_t kStripe = kLanes * kChunk;
 
@@ -56,21 +61,31 @@ QUAVERLY_FOLDING_TARGET inline __m128i Load(const std::uint8_t* at) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
 }
 
-QUAVERLY_FOLDING_TARGET std::uint16_t FoldedCrc(const std::uint8_t* at, std::size_t left,
-                                                std::uint16_t crc) {
+QUAVERLY_FOLDING_TARGET __m128i Loaded(Folded128 folded) {
+    // Put together in registers: two stores read back as one would stall.
+    return _mm_insert_epi64(_mm_cvtsi64_si128(static_cast<long long>(folded.low)),
+                            static_cast<long long>(folded.high), 1);
+}
+
+QUAVERLY_FOLDING_TARGET Folded128 Stored(__m128i folded) {
+    return {static_cast<std::uint64_t>(_mm_cvtsi128_si64(folded)),
+            static_cast<std::uint64_t>(_mm_extract_epi64(folded, 1))};
+}
+
+QUAVERLY_FOLDING_TARGET Folded128 FoldedChunks(Folded128 before, const std::uint8_t* at,
+                                               std::size_t chunks) {
     const __m128i byChunk = Multipliers(kByChunk);
-    // The register carried in meets the first two bytes, as in the bitwise register.
-    __m128i folded = _mm_xor_si128(Load(at), _mm_cvtsi32_si128(crc));
+    __m128i folded = _mm_xor_si128(Folded(Loaded(before), byChunk), Load(at));
     at += kChunk;
-    left -= kChunk;
-    if (left >= kStripe) {
+    --chunks;
+    if (chunks >= kLanes) {
         // Four chunks side by side, each moved on over the stripe: no product waits for
         // another lane's.
         const __m128i byStripe = Multipliers(kByStripe);
         __m128i lanes[kLanes] = {folded, Load(at), Load(at + kChunk), Load(at + 2 * kChunk)};
         at += kStripe - kChunk;
-        left -= kStripe - kChunk;
-        for (; left >= kStripe; left -= kStripe, at += kStripe) {
+        chunks -= kLanes - 1;
+        for (; chunks >= kLanes; chunks -= kLanes, at += kStripe) {
             for (std::size_t lane = 0; lane < kLanes; ++lane) {
                 lanes[lane] =
                     _mm_xor_si128(Folded(lanes[lane], byStripe), Load(at + lane * kChunk));
@@ -81,15 +96,10 @@ QUAVERLY_FOLDING_TARGET std::uint16_t FoldedCrc(const std::uint8_t* at, std::siz
             folded = _mm_xor_si128(Folded(folded, byChunk), lanes[lane]);
         }
     }
-    for (; left >= kChunk; left -= kChunk, at += kChunk) {
+    for (; chunks > 0; --chunks, at += kChunk) {
         folded = _mm_xor_si128(Folded(folded, byChunk), Load(at));
     }
-    // What is left congruent to the whole, as a message of 16 bytes: its CRC from a clear
-    // register is the whole's.
-    std::array<std::uint8_t, kChunk> rest{};
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(rest.data()), folded);
-    crc = Crc16ArcByTables(rest, 0);
-    return Crc16ArcByTables(Bytes(at, left), crc);
+    return Stored(folded);
 }
 
 } // namespace
@@ -98,11 +108,8 @@ bool FoldingAvailable() {
     return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
 }
 
-std::uint16_t Crc16ArcByFolding(Bytes bytes, std::uint16_t crc) {
-    if (bytes.size() < kChunk) {
-        return Crc16ArcByTables(bytes, crc);
-    }
-    return FoldedCrc(bytes.data(), bytes.size(), crc);
+Folded128 FoldedOn(Folded128 folded, const std::uint8_t* at, std::size_t chunks) {
+    return chunks == 0 ? folded : FoldedChunks(folded, at, chunks);
 }
 
 #else
@@ -111,10 +118,35 @@ bool FoldingAvailable() {
     return false;
 }
 
-std::uint16_t Crc16ArcByFolding(Bytes bytes, std::uint16_t crc) {
-    return Crc16ArcByTables(bytes, crc);
+Folded128 FoldedOn(Folded128 folded, const std::uint8_t*, std::size_t) {
+    return folded;
 }
 
 #endif
+
+std::uint16_t CrcOfFolded(Folded128 folded, Bytes rest) {
+    // The 128 bits as the bytes they were loaded from, first byte lowest.
+    std::array<std::uint8_t, kChunk> bytes{};
+    for (std::size_t i = 0; i < 8; ++i) {
+        bytes[i] = static_cast<std::uint8_t>(folded.low >> (8 * i));
+        bytes[i + 8] = static_cast<std::uint8_t>(folded.high >> (8 * i));
+    }
+    return Crc16ArcByTables(rest, Crc16ArcByTables(bytes, 0));
+}
+
+std::uint16_t Crc16ArcByFolding(Bytes bytes, std::uint16_t crc) {
+    if (bytes.size() < kChunk) {
+        return Crc16ArcByTables(bytes, crc);
+    }
+    // The register carried in meets the first two bytes, as in the bitwise register.
+    std::array<std::uint8_t, kChunk> first{};
+    std::copy_n(bytes.begin(), first.size(), first.begin());
+    first[0] ^= static_cast<std::uint8_t>(crc);
+    first[1] ^= static_cast<std::uint8_t>(crc >> 8);
+    const std::size_t chunks = bytes.size() / kChunk;
+    const Folded128 folded =
+        FoldedOn(FoldedOn({}, first.data(), 1), bytes.data() + kChunk, chunks - 1);
+    return CrcOfFolded(folded, bytes.subspan(kChunk * chunks));
+}
 
 } // namespace quaverly::exact

@@ -24,10 +24,24 @@ namespace quaverly::exact {
 // Eight bytes at a time through sliced tables: any processor.
 [[nodiscard]] std::uint16_t Crc16ArcByTables(Bytes bytes, std::uint16_t crc);
 
-// Whether this processor multiplies carry-less, for Crc16ArcByFolding.
+// Whether this processor multiplies carry-less, for the folding below.
 [[nodiscard]] bool FoldingAvailable();
 
 // Sixteen bytes at a time folded by carry-less multiplication; only where FoldingAvailable().
 [[nodiscard]] std::uint16_t Crc16ArcByFolding(Bytes bytes, std::uint16_t crc);
+
+// 128 bits congruent, modulo the generator, to the bytes folded into them: the first 64 of
+// those bits in `low`.
+struct Folded128 {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+};
+
+// The sixteen-byte chunks from `at` on folded in after what `folded` holds; only where
+// FoldingAvailable().
+[[nodiscard]] Folded128 FoldedOn(Folded128 folded, const std::uint8_t* at, std::size_t chunks);
+
+// The CRC, from a clear register, of the bytes folded into `folded` followed by `rest`.
+[[nodiscard]] std::uint16_t CrcOfFolded(Folded128 folded, Bytes rest);
 
 } // namespace quaverly::exact

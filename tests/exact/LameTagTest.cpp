@@ -196,6 +196,48 @@ INSTANTIATE_TEST_SUITE_P(Crc16Arc, Crc16ArcWay,
                                            CrcWay{"Chosen", &Crc16Arc}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The Music CRC of pieces of every size, the tiny ones that wait for a whole chunk among them,
+// whether the pieces are folded or go through the tables.
+class MusicCrcWay : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        if (GetParam() && !FoldingAvailable()) {
+            GTEST_SKIP() << "no carry-less multiplication on this processor";
+        }
+    }
+};
+
+TEST_P(MusicCrcWay, AgreesWithTheBitwiseRegisterOverPiecesOfEverySize) {
+    ByteString bytes(20000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 89 + (i >> 5) * 13 + 0xA7);
+    }
+    const Bytes all(bytes);
+    for (const std::size_t largest : {1U, 2U, 15U, 16U, 17U, 33U, 70U, 500U, 4100U}) {
+        MusicCrc music(GetParam());
+        ASSERT_EQ(music.value(), 0);
+        std::size_t at = 0;
+        for (std::size_t piece = 0; at < all.size(); ++piece) {
+            // Sizes from none up to the largest, in an order that is no multiple of a chunk.
+            const std::size_t size =
+                std::min((piece * 7 + piece / 3) % (largest + 1), all.size() - at);
+            music.add(all.subspan(at, size));
+            at += size;
+            if (piece % 97 == 0) {
+                ASSERT_EQ(music.value(), BitByBitCrc16Arc(all.first(at)))
+                    << at << " bytes in pieces of up to " << largest;
+            }
+        }
+        ASSERT_EQ(music.value(), BitByBitCrc16Arc(all)) << "pieces of up to " << largest;
+        ASSERT_EQ(music.bytes(), static_cast<std::int64_t>(all.size()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Crc16Arc, MusicCrcWay, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "Folding" : "Tables");
+                         });
+
 struct UndoText {
     const char* name;
     std::string_view value;
