@@ -26,8 +26,8 @@ std::size_t GranuleChannelBits(const FrameHeader& frame) {
 
 constexpr std::size_t kGlobalGainAt = 12 + 9; // after part2_3_length and big_values
 
-// Four reads, each split by shifts: the fields are filled where they stay, since a granule built
-// apart and copied in costs more than reading it.
+// Four reads, each split by shifts. Every field is written, those the stream does not carry as
+// zero, so that side information read before leaves nothing behind.
 void ReadGranuleChannel(BitReader& reader, bool mpeg1, GranuleChannel& channel) {
     // part2_3_length 12 | big_values 9 | global_gain 8
     const std::uint32_t sizes = reader.read(29);
@@ -48,6 +48,9 @@ void ReadGranuleChannel(BitReader& reader, bool mpeg1, GranuleChannel& channel) 
         channel.subblockGain[0] = static_cast<std::uint8_t>(block >> 6 & 0x7U);
         channel.subblockGain[1] = static_cast<std::uint8_t>(block >> 3 & 0x7U);
         channel.subblockGain[2] = static_cast<std::uint8_t>(block & 0x7U);
+        channel.tableSelect[2] = 0;
+        channel.region0Count = 0;
+        channel.region1Count = 0;
     } else {
         // table_select 5 5 5 | region0_count 4 | region1_count 3
         channel.tableSelect[0] = static_cast<std::uint8_t>(block >> 17);
@@ -55,6 +58,9 @@ void ReadGranuleChannel(BitReader& reader, bool mpeg1, GranuleChannel& channel) 
         channel.tableSelect[2] = static_cast<std::uint8_t>(block >> 7 & 0x1FU);
         channel.region0Count = static_cast<std::uint8_t>(block >> 3 & 0xFU);
         channel.region1Count = static_cast<std::uint8_t>(block & 0x7U);
+        channel.blockType = 0;
+        channel.mixedBlock = false;
+        channel.subblockGain = {};
     }
     // preflag 1 (MPEG-1 only) | scalefac_scale 1 | count1table_select 1
     const std::uint32_t flags = reader.read(mpeg1 ? 3 : 2);
@@ -83,18 +89,15 @@ std::size_t SideInfoOffset(const FrameHeader& frame) {
     return kFrameHeaderSize + (frame.crc ? kCrcSize : 0);
 }
 
-std::optional<Layer3SideInfo> ReadLayer3SideInfo(Bytes frameBytes, const FrameHeader& frame) {
-    // Read where it is returned, on every path: a frame's side information is not copied on
-    // the way out.
-    std::optional<Layer3SideInfo> read;
+bool ReadLayer3SideInfo(Bytes frameBytes, const FrameHeader& frame, Layer3SideInfo& info) {
     const std::size_t offset = SideInfoOffset(frame);
     if (frameBytes.size() < offset + SideInfoSize(frame)) {
-        return read;
+        return false;
     }
     const bool mpeg1 = frame.versionBits == kVersion1;
-    Layer3SideInfo& info = read.emplace();
     info.granules = GranulesPerFrame(frame);
     info.channels = frame.singleChannel() ? 1 : 2;
+    info.scfsi = {};
     // The frame's bytes past the side information too: the reader's fast load of eight bytes
     // then serves every field, its last ones included.
     BitReader reader(frameBytes.subspan(offset));
@@ -116,7 +119,15 @@ std::optional<Layer3SideInfo> ReadLayer3SideInfo(Bytes frameBytes, const FrameHe
             ReadGranuleChannel(reader, mpeg1, info.granule[gr][ch]);
         }
     }
-    return read;
+    return true;
+}
+
+std::optional<Layer3SideInfo> ReadLayer3SideInfo(Bytes frameBytes, const FrameHeader& frame) {
+    Layer3SideInfo info;
+    if (!ReadLayer3SideInfo(frameBytes, frame, info)) {
+        return std::nullopt;
+    }
+    return info;
 }
 
 GlobalGainFields GlobalGainBitOffsets(const FrameHeader& frame) {
