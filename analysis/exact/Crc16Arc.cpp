@@ -158,18 +158,24 @@ void MusicCrc::add(Bytes bytes) {
         if (waitingBytes_ < waiting_.size()) {
             return;
         }
-        folded_ = FoldedOn(folded_, waiting_.data(), 1);
+        FoldStripes(folded_, waiting_.data(), 1);
         waitingBytes_ = 0;
     }
-    const std::size_t chunks = bytes.size() / waiting_.size();
-    folded_ = FoldedOn(folded_, bytes.data(), chunks);
-    const Bytes rest = bytes.subspan(chunks * waiting_.size());
+    const std::size_t stripes = bytes.size() / waiting_.size();
+    FoldStripes(folded_, bytes.data(), stripes);
+    const Bytes rest = bytes.subspan(stripes * waiting_.size());
     std::copy(rest.begin(), rest.end(), waiting_.begin());
     waitingBytes_ = rest.size();
 }
 
 std::uint16_t MusicCrc::value() const {
-    return folding_ ? CrcOfFolded(folded_, Bytes(waiting_).first(waitingBytes_)) : crc_;
+    if (!folding_) {
+        return crc_;
+    }
+    const Bytes waiting = Bytes(waiting_).first(waitingBytes_);
+    const std::size_t chunks = waiting.size() / sizeof(Folded128);
+    const Folded128 folded = FoldedOn(Joined(folded_), waiting.data(), chunks);
+    return CrcOfFolded(folded, waiting.subspan(chunks * sizeof(Folded128)));
 }
 
 } // namespace quaverly::exact

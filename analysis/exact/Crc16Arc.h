@@ -32,9 +32,9 @@ public:
 private:
     bool folding_;
     std::uint16_t crc_ = 0; // without folding
-    // With folding: the whole chunks so far, and the bytes after them that wait for a chunk.
-    Folded128 folded_;
-    std::array<std::uint8_t, sizeof(Folded128)> waiting_{};
+    // With folding: the whole stripes so far, and the bytes after them that wait for a stripe.
+    FoldedLanes folded_;
+    std::array<std::uint8_t, kFoldStripe> waiting_{};
     std::size_t waitingBytes_ = 0;
     std::int64_t bytes_ = 0;
 };

@@ -12,6 +12,9 @@ namespace quaverly::exact {
 namespace {
 
 constexpr std::size_t kChunk = sizeof(Folded128);
+constexpr std::size_t kLanes = FoldedLanes{}.lanes.size();
+constexpr std::size_t kStripe = kFoldStripe;
+static_assert(kStripe == kLanes * kChunk);
 
 } // namespace
 
@@ -31,9 +34,6 @@ namespace {
 constexpr std::uint64_t FoldConstant(std::size_t power) {
     return std::uint64_t{PowerOfXModGenerator(power - 1)} << 48;
 }
-
-constexpr std::size_t kLanes = 4;
-constexpr std::size_t kStripe = kLanes * kChunk;
 
 #define QUAVERLY_FOLDING_TARGET __attribute__((target("pclmul,sse4.1")))
 
@@ -102,6 +102,42 @@ QUAVERLY_FOLDING_TARGET Folded128 FoldedChunks(Folded128 before, const std::uint
     return Stored(folded);
 }
 
+// A lane kept in memory goes back and forth as the 16 bytes it is, first byte lowest: a load of
+// what one store wrote is served at once.
+QUAVERLY_FOLDING_TARGET inline __m128i LaneIn(const Folded128& lane) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&lane));
+}
+
+QUAVERLY_FOLDING_TARGET inline void LaneOut(Folded128& lane, __m128i folded) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&lane), folded);
+}
+
+QUAVERLY_FOLDING_TARGET void FoldedStripes(FoldedLanes& folded, const std::uint8_t* at,
+                                           std::size_t stripes) {
+    const __m128i byStripe = Multipliers(kByStripe);
+    __m128i lanes[kLanes];
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+        lanes[lane] = LaneIn(folded.lanes[lane]);
+    }
+    for (; stripes > 0; --stripes, at += kStripe) {
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            lanes[lane] = _mm_xor_si128(Folded(lanes[lane], byStripe), Load(at + lane * kChunk));
+        }
+    }
+    for (std::size_t lane = 0; lane < kLanes; ++lane) {
+        LaneOut(folded.lanes[lane], lanes[lane]);
+    }
+}
+
+QUAVERLY_FOLDING_TARGET Folded128 JoinedLanes(const FoldedLanes& folded) {
+    const __m128i byChunk = Multipliers(kByChunk);
+    __m128i joined = LaneIn(folded.lanes[0]);
+    for (std::size_t lane = 1; lane < kLanes; ++lane) {
+        joined = _mm_xor_si128(Folded(joined, byChunk), LaneIn(folded.lanes[lane]));
+    }
+    return Stored(joined);
+}
+
 } // namespace
 
 bool FoldingAvailable() {
@@ -112,6 +148,16 @@ Folded128 FoldedOn(Folded128 folded, const std::uint8_t* at, std::size_t chunks)
     return chunks == 0 ? folded : FoldedChunks(folded, at, chunks);
 }
 
+void FoldStripes(FoldedLanes& folded, const std::uint8_t* at, std::size_t stripes) {
+    if (stripes > 0) {
+        FoldedStripes(folded, at, stripes);
+    }
+}
+
+Folded128 Joined(const FoldedLanes& folded) {
+    return JoinedLanes(folded);
+}
+
 #else
 
 bool FoldingAvailable() {
@@ -120,6 +166,12 @@ bool FoldingAvailable() {
 
 Folded128 FoldedOn(Folded128 folded, const std::uint8_t*, std::size_t) {
     return folded;
+}
+
+void FoldStripes(FoldedLanes&, const std::uint8_t*, std::size_t) {}
+
+Folded128 Joined(const FoldedLanes& folded) {
+    return folded.lanes[0];
 }
 
 #endif

@@ -2,6 +2,7 @@
 
 #include "ByteFields.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -40,6 +41,21 @@ struct Folded128 {
 // The sixteen-byte chunks from `at` on folded in after what `folded` holds; only where
 // FoldingAvailable().
 [[nodiscard]] Folded128 FoldedOn(Folded128 folded, const std::uint8_t* at, std::size_t chunks);
+
+// Four lanes of 128 bits, for a run of bytes taken 64 at a time, each lane 16 of them: the
+// bytes folded so far are congruent to the first lane moved on by three chunks, the second by
+// two, the third by one, plus the fourth.
+constexpr std::size_t kFoldStripe = 64;
+struct FoldedLanes {
+    std::array<Folded128, 4> lanes{};
+};
+
+// The 64-byte stripes from `at` on folded in after what `folded` holds; only where
+// FoldingAvailable().
+void FoldStripes(FoldedLanes& folded, const std::uint8_t* at, std::size_t stripes);
+
+// The four lanes as one; only where FoldingAvailable().
+[[nodiscard]] Folded128 Joined(const FoldedLanes& folded);
 
 // The CRC, from a clear register, of the bytes folded into `folded` followed by `rest`.
 [[nodiscard]] std::uint16_t CrcOfFolded(Folded128 folded, Bytes rest);
