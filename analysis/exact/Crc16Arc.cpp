@@ -134,18 +134,21 @@ std::uint16_t Crc16ArcByTables(Bytes bytes, std::uint16_t crc) {
     return crc;
 }
 
-bool FoldingChosen() {
-    static const bool folding = FoldingAvailable();
-    return folding;
+FoldWidth ChosenFoldWidth() {
+    static const FoldWidth width = Available(FoldWidth::Wide)     ? FoldWidth::Wide
+                                   : Available(FoldWidth::Narrow) ? FoldWidth::Narrow
+                                                                  : FoldWidth::None;
+    return width;
 }
 
 std::uint16_t Crc16Arc(Bytes bytes, std::uint16_t crc) {
-    return FoldingChosen() ? Crc16ArcByFolding(bytes, crc) : Crc16ArcByTables(bytes, crc);
+    return ChosenFoldWidth() != FoldWidth::None ? Crc16ArcByFolding(bytes, crc)
+                                                : Crc16ArcByTables(bytes, crc);
 }
 
 void MusicCrc::add(Bytes bytes) {
     bytes_ += static_cast<std::int64_t>(bytes.size());
-    if (!folding_) {
+    if (width_ == FoldWidth::None) {
         crc_ = Crc16ArcByTables(bytes, crc_);
         return;
     }
@@ -158,18 +161,18 @@ void MusicCrc::add(Bytes bytes) {
         if (waitingBytes_ < waiting_.size()) {
             return;
         }
-        FoldStripes(folded_, waiting_.data(), 1);
+        FoldStripes(folded_, waiting_.data(), 1, width_);
         waitingBytes_ = 0;
     }
     const std::size_t stripes = bytes.size() / waiting_.size();
-    FoldStripes(folded_, bytes.data(), stripes);
+    FoldStripes(folded_, bytes.data(), stripes, width_);
     const Bytes rest = bytes.subspan(stripes * waiting_.size());
     std::copy(rest.begin(), rest.end(), waiting_.begin());
     waitingBytes_ = rest.size();
 }
 
 std::uint16_t MusicCrc::value() const {
-    if (!folding_) {
+    if (width_ == FoldWidth::None) {
         return crc_;
     }
     const Bytes waiting = Bytes(waiting_).first(waitingBytes_);

@@ -15,22 +15,23 @@ namespace quaverly::exact {
 // first's.
 [[nodiscard]] std::uint16_t Crc16Arc(Bytes bytes, std::uint16_t crc = 0);
 
-// Whether Crc16Arc folds by carry-less multiplication on this processor: asked once.
-[[nodiscard]] bool FoldingChosen();
+// How widely Crc16Arc and the Music CRC fold on this processor, the widest it has: asked once.
+// Crc16Arc folds no wider than Narrow.
+[[nodiscard]] FoldWidth ChosenFoldWidth();
 
 // The Music CRC of bytes added piece by piece, and how many there were. Where the processor
 // folds, the pieces are folded as one run of bytes, and only value() reduces them to 16 bits:
 // a piece of a frame costs no reduction of its own.
 class MusicCrc {
 public:
-    explicit MusicCrc(bool folding = FoldingChosen()) : folding_(folding) {}
+    explicit MusicCrc(FoldWidth width = ChosenFoldWidth()) : width_(width) {}
 
     void add(Bytes bytes);
     [[nodiscard]] std::uint16_t value() const;
     [[nodiscard]] std::int64_t bytes() const { return bytes_; }
 
 private:
-    bool folding_;
+    FoldWidth width_;
     std::uint16_t crc_ = 0; // without folding
     // With folding: the whole stripes so far, and the bytes after them that wait for a stripe.
     FoldedLanes folded_;

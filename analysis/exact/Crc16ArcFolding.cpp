@@ -129,6 +129,35 @@ QUAVERLY_FOLDING_TARGET void FoldedStripes(FoldedLanes& folded, const std::uint8
     }
 }
 
+#if !defined(_WIN32)
+// The same two lanes at a time. Not on Windows, whose compilers here cannot be trusted to align
+// the stack for a wide register they spill.
+#define QUAVERLY_WIDE_FOLDING 1
+#define QUAVERLY_WIDE_FOLDING_TARGET __attribute__((target("vpclmulqdq,avx2,pclmul,sse4.1")))
+
+QUAVERLY_WIDE_FOLDING_TARGET inline __m256i WideFolded(__m256i chunks, __m256i by) {
+    return _mm256_xor_si256(_mm256_clmulepi64_epi128(chunks, by, 0x00),
+                            _mm256_clmulepi64_epi128(chunks, by, 0x11));
+}
+
+QUAVERLY_WIDE_FOLDING_TARGET void WideFoldedStripes(FoldedLanes& folded, const std::uint8_t* at,
+                                                    std::size_t stripes) {
+    const __m256i byStripe = _mm256_broadcastsi128_si256(Multipliers(kByStripe));
+    auto* const lanes = reinterpret_cast<__m256i*>(folded.lanes.data());
+    __m256i first = _mm256_loadu_si256(lanes);      // lanes 0 and 1
+    __m256i second = _mm256_loadu_si256(lanes + 1); // lanes 2 and 3
+    for (; stripes > 0; --stripes, at += kStripe) {
+        first = _mm256_xor_si256(WideFolded(first, byStripe),
+                                 _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)));
+        second =
+            _mm256_xor_si256(WideFolded(second, byStripe),
+                             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 2 * kChunk)));
+    }
+    _mm256_storeu_si256(lanes, first);
+    _mm256_storeu_si256(lanes + 1, second);
+}
+#endif
+
 QUAVERLY_FOLDING_TARGET Folded128 JoinedLanes(const FoldedLanes& folded) {
     const __m128i byChunk = Multipliers(kByChunk);
     __m128i joined = LaneIn(folded.lanes[0]);
@@ -140,18 +169,40 @@ QUAVERLY_FOLDING_TARGET Folded128 JoinedLanes(const FoldedLanes& folded) {
 
 } // namespace
 
-bool FoldingAvailable() {
-    return __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+bool Available(FoldWidth width) {
+    const bool narrow = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
+    switch (width) {
+    case FoldWidth::None:
+        return true;
+    case FoldWidth::Narrow:
+        return narrow;
+    case FoldWidth::Wide:
+#if defined(QUAVERLY_WIDE_FOLDING)
+        return narrow && __builtin_cpu_supports("vpclmulqdq") && __builtin_cpu_supports("avx2");
+#else
+        return false;
+#endif
+    }
+    return false;
 }
 
 Folded128 FoldedOn(Folded128 folded, const std::uint8_t* at, std::size_t chunks) {
     return chunks == 0 ? folded : FoldedChunks(folded, at, chunks);
 }
 
-void FoldStripes(FoldedLanes& folded, const std::uint8_t* at, std::size_t stripes) {
-    if (stripes > 0) {
-        FoldedStripes(folded, at, stripes);
+void FoldStripes(FoldedLanes& folded, const std::uint8_t* at, std::size_t stripes,
+                 FoldWidth width) {
+    if (stripes == 0) {
+        return;
     }
+#if defined(QUAVERLY_WIDE_FOLDING)
+    if (width == FoldWidth::Wide) {
+        WideFoldedStripes(folded, at, stripes);
+        return;
+    }
+#endif
+    static_cast<void>(width);
+    FoldedStripes(folded, at, stripes);
 }
 
 Folded128 Joined(const FoldedLanes& folded) {
@@ -160,15 +211,15 @@ Folded128 Joined(const FoldedLanes& folded) {
 
 #else
 
-bool FoldingAvailable() {
-    return false;
+bool Available(FoldWidth width) {
+    return width == FoldWidth::None;
 }
 
 Folded128 FoldedOn(Folded128 folded, const std::uint8_t*, std::size_t) {
     return folded;
 }
 
-void FoldStripes(FoldedLanes&, const std::uint8_t*, std::size_t) {}
+void FoldStripes(FoldedLanes&, const std::uint8_t*, std::size_t, FoldWidth) {}
 
 Folded128 Joined(const FoldedLanes& folded) {
     return folded.lanes[0];

@@ -25,10 +25,14 @@ namespace quaverly::exact {
 // Eight bytes at a time through sliced tables: any processor.
 [[nodiscard]] std::uint16_t Crc16ArcByTables(Bytes bytes, std::uint16_t crc);
 
-// Whether this processor multiplies carry-less, for the folding below.
-[[nodiscard]] bool FoldingAvailable();
+// How bytes are folded by carry-less multiplication: not at all, 128 bits at a time, or 256 bits
+// at a time where the processor multiplies so on its wide registers.
+enum class FoldWidth { None, Narrow, Wide };
 
-// Sixteen bytes at a time folded by carry-less multiplication; only where FoldingAvailable().
+// Whether this processor folds so (None always is).
+[[nodiscard]] bool Available(FoldWidth width);
+
+// Sixteen bytes at a time folded by carry-less multiplication; only where Narrow is available.
 [[nodiscard]] std::uint16_t Crc16ArcByFolding(Bytes bytes, std::uint16_t crc);
 
 // 128 bits congruent, modulo the generator, to the bytes folded into them: the first 64 of
@@ -38,8 +42,8 @@ struct Folded128 {
     std::uint64_t high = 0;
 };
 
-// The sixteen-byte chunks from `at` on folded in after what `folded` holds; only where
-// FoldingAvailable().
+// The sixteen-byte chunks from `at` on folded in after what `folded` holds; only where Narrow
+// is available.
 [[nodiscard]] Folded128 FoldedOn(Folded128 folded, const std::uint8_t* at, std::size_t chunks);
 
 // Four lanes of 128 bits, for a run of bytes taken 64 at a time, each lane 16 of them: the
@@ -50,11 +54,11 @@ struct FoldedLanes {
     std::array<Folded128, 4> lanes{};
 };
 
-// The 64-byte stripes from `at` on folded in after what `folded` holds; only where
-// FoldingAvailable().
-void FoldStripes(FoldedLanes& folded, const std::uint8_t* at, std::size_t stripes);
+// The 64-byte stripes from `at` on folded in after what `folded` holds, as wide as `width`
+// says (Narrow or Wide, and only where it is available).
+void FoldStripes(FoldedLanes& folded, const std::uint8_t* at, std::size_t stripes, FoldWidth width);
 
-// The four lanes as one; only where FoldingAvailable().
+// The four lanes as one; only where Narrow is available.
 [[nodiscard]] Folded128 Joined(const FoldedLanes& folded);
 
 // The CRC, from a clear register, of the bytes folded into `folded` followed by `rest`.

@@ -129,7 +129,7 @@ void PrintTo(const CrcWay& way, std::ostream* out) {
 class Crc16ArcWay : public ::testing::TestWithParam<CrcWay> {
 protected:
     void SetUp() override {
-        if (GetParam().needsFolding && !FoldingAvailable()) {
+        if (GetParam().needsFolding && !Available(FoldWidth::Narrow)) {
             GTEST_SKIP() << "no carry-less multiplication on this processor";
         }
     }
@@ -196,13 +196,13 @@ INSTANTIATE_TEST_SUITE_P(Crc16Arc, Crc16ArcWay,
                                            CrcWay{"Chosen", &Crc16Arc}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The Music CRC of pieces of every size, the tiny ones that wait for a whole chunk among them,
-// whether the pieces are folded or go through the tables.
-class MusicCrcWay : public ::testing::TestWithParam<bool> {
+// The Music CRC of pieces of every size, the tiny ones that wait for a whole stripe among them,
+// whether the pieces are folded, narrow or wide, or go through the tables.
+class MusicCrcWay : public ::testing::TestWithParam<FoldWidth> {
 protected:
     void SetUp() override {
-        if (GetParam() && !FoldingAvailable()) {
-            GTEST_SKIP() << "no carry-less multiplication on this processor";
+        if (!Available(GetParam())) {
+            GTEST_SKIP() << "this processor does not fold so";
         }
     }
 };
@@ -233,9 +233,12 @@ TEST_P(MusicCrcWay, AgreesWithTheBitwiseRegisterOverPiecesOfEverySize) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Crc16Arc, MusicCrcWay, ::testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Crc16Arc, MusicCrcWay,
+                         ::testing::Values(FoldWidth::None, FoldWidth::Narrow, FoldWidth::Wide),
                          [](const auto& info) {
-                             return std::string(info.param ? "Folding" : "Tables");
+                             return std::string(info.param == FoldWidth::None     ? "Tables"
+                                                : info.param == FoldWidth::Narrow ? "Folding"
+                                                                                  : "WideFolding");
                          });
 
 struct UndoText {
