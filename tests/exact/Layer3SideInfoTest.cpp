@@ -1,9 +1,11 @@
 #include "Layer3SideInfo.h"
 
 #include "Layer3Checks.h"
+#include "Layer3Legal.h"
 #include "Layer3ScaleFactors.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
@@ -258,6 +260,57 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ScaleFactorCase>& info) {
         return std::string(info.param.name);
     });
+
+// Tables 4 and 14 do not exist: selecting one is a fault in any region that holds pairs, and
+// none in a region that is empty. MPEG-1 at 44.1 kHz, long blocks: region0_count 3 and
+// region1_count 2 end the first regions at lines 16 and 30; window switching ends the first at
+// line 36. The last region ends at twice big_values.
+struct TableCase {
+    const char* name;
+    std::array<std::uint8_t, 3> tables;
+    std::uint16_t bigValues;
+    bool windowSwitching;
+    Layer3Fault fault;
+};
+
+void PrintTo(const TableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MissingTables : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(MissingTables, AreAFaultOnlyWhereTheirRegionHoldsPairs) {
+    const TableCase& c = GetParam();
+    const FrameHeader header = *ReadFrameHeader(std::vector<std::uint8_t>{0xFF, 0xFB, 0x90, 0xC4});
+    Layer3SideInfo info;
+    info.granules = 2;
+    info.channels = 1;
+    for (std::size_t gr = 0; gr < info.granules; ++gr) {
+        GranuleChannel& coded = info.granule[gr][0];
+        coded.bigValues = c.bigValues;
+        coded.windowSwitching = c.windowSwitching;
+        coded.blockType = c.windowSwitching ? 1 : 0; // a start block
+        coded.tableSelect = c.tables;
+        coded.region0Count = c.windowSwitching ? 0 : 3;
+        coded.region1Count = c.windowSwitching ? 0 : 2;
+    }
+    EXPECT_EQ(SideInfoFault(header, info), c.fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layer3, MissingTables,
+    ::testing::Values(
+        TableCase{"NoneSelected", {1, 2, 3}, 100, false, Layer3Fault::None},
+        TableCase{"InTheFirstRegion", {4, 2, 3}, 100, false, Layer3Fault::UnusedTable},
+        TableCase{"InTheSecondRegion", {1, 4, 3}, 100, false, Layer3Fault::UnusedTable},
+        TableCase{"InTheThirdRegion", {1, 2, 14}, 100, false, Layer3Fault::UnusedTable},
+        TableCase{"InAnEmptyThirdRegion", {1, 2, 14}, 10, false, Layer3Fault::None},
+        TableCase{"InEmptySecondAndThirdRegions", {1, 4, 14}, 5, false, Layer3Fault::None},
+        TableCase{
+            "InTheSecondRegionOfASwitchedWindow", {1, 14, 0}, 100, true, Layer3Fault::UnusedTable},
+        TableCase{
+            "InAnEmptySecondRegionOfASwitchedWindow", {1, 4, 0}, 18, true, Layer3Fault::None}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quaverly::exact
