@@ -6,8 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-// The two ways Crc16Arc takes its CRC, apart so that each is held to the bitwise register on
-// its own, whichever one the processor gets.
+// The ways Crc16Arc and the Music CRC take their CRC, through tables or folded by carry-less
+// multiplication, apart so that each is held to the bitwise register on its own, whichever one
+// the processor gets.
 namespace quaverly::exact {
 
 // x^power modulo the generator, in the register's order (x^15 in bit 0, x^0 in bit 15). It is
