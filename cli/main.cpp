@@ -31,8 +31,16 @@ int main(int argc, char** argv) {
     quaverly::system::OccupyClosedStandardStreams();
     quaverly::system::ShowUtf8OnConsoles();
     // The system's words in the messages (a file that cannot be opened) follow the user's
-    // locale, as they always have; the numbers the program writes do not depend on it.
+    // locale, as they always have; the numbers the program writes do not depend on it. Those
+    // words need only the language and the characters: loading every other part of the locale
+    // would cost each call of the program for nothing. A C library without a part for the
+    // language (Windows's) takes the whole locale, as before.
+#if defined(LC_MESSAGES)
+    std::setlocale(LC_MESSAGES, "");
+    std::setlocale(LC_CTYPE, "");
+#else
     std::setlocale(LC_ALL, "");
+#endif
 
     quaverly::cli::StandardOutput output;
     std::ostream out(&output);

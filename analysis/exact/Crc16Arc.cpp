@@ -1,5 +1,8 @@
 #include "Crc16Arc.h"
 
+#include "Crc16ArcWays.h"
+
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -105,7 +108,7 @@ constexpr std::uint16_t MovedOn(std::uint16_t crc, std::size_t lanes) {
 
 } // namespace
 
-std::uint16_t Crc16Arc(Bytes bytes, std::uint16_t crc) {
+std::uint16_t Crc16ArcByTables(Bytes bytes, std::uint16_t crc) {
     const std::uint8_t* at = bytes.data();
     std::size_t left = bytes.size();
     for (; left >= kBlock; left -= kBlock, at += kBlock) {
@@ -129,6 +132,53 @@ std::uint16_t Crc16Arc(Bytes bytes, std::uint16_t crc) {
         crc = static_cast<std::uint16_t>((crc >> 8) ^ kSlicesOf[0][(crc ^ *at) & 0xFFU]);
     }
     return crc;
+}
+
+FoldWidth ChosenFoldWidth() {
+    static const FoldWidth width = Available(FoldWidth::Wide)     ? FoldWidth::Wide
+                                   : Available(FoldWidth::Narrow) ? FoldWidth::Narrow
+                                                                  : FoldWidth::None;
+    return width;
+}
+
+std::uint16_t Crc16Arc(Bytes bytes, std::uint16_t crc) {
+    return ChosenFoldWidth() != FoldWidth::None ? Crc16ArcByFolding(bytes, crc)
+                                                : Crc16ArcByTables(bytes, crc);
+}
+
+void MusicCrc::add(Bytes bytes) {
+    bytes_ += static_cast<std::int64_t>(bytes.size());
+    if (width_ == FoldWidth::None) {
+        crc_ = Crc16ArcByTables(bytes, crc_);
+        return;
+    }
+    if (waitingBytes_ > 0) {
+        const std::size_t taken = std::min(bytes.size(), waiting_.size() - waitingBytes_);
+        std::copy_n(bytes.begin(), taken,
+                    waiting_.begin() + static_cast<std::ptrdiff_t>(waitingBytes_));
+        waitingBytes_ += taken;
+        bytes = bytes.subspan(taken);
+        if (waitingBytes_ < waiting_.size()) {
+            return;
+        }
+        FoldStripes(folded_, waiting_.data(), 1, width_);
+        waitingBytes_ = 0;
+    }
+    const std::size_t stripes = bytes.size() / waiting_.size();
+    FoldStripes(folded_, bytes.data(), stripes, width_);
+    const Bytes rest = bytes.subspan(stripes * waiting_.size());
+    std::copy(rest.begin(), rest.end(), waiting_.begin());
+    waitingBytes_ = rest.size();
+}
+
+std::uint16_t MusicCrc::value() const {
+    if (width_ == FoldWidth::None) {
+        return crc_;
+    }
+    const Bytes waiting = Bytes(waiting_).first(waitingBytes_);
+    const std::size_t chunks = waiting.size() / sizeof(Folded128);
+    const Folded128 folded = FoldedOn(Joined(folded_), waiting.data(), chunks);
+    return CrcOfFolded(folded, waiting.subspan(chunks * sizeof(Folded128)));
 }
 
 } // namespace quaverly::exact

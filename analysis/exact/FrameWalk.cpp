@@ -5,6 +5,7 @@
 #include "FrameCrc.h"
 #include "FrameDigest.h"
 #include "HeaderBits.h"
+#include "KnownHeaders.h"
 #include "Layer3SideInfo.h"
 #include "TagFrames.h"
 
@@ -245,14 +246,19 @@ Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings,
     Window& window = search.window();
     FrameHeader stream = first.frame;
     std::int64_t freeFormatLength = first.freeFormatLength;
-    std::optional<std::uint8_t> streamBitRate;
+    // The bit rate index of the current stream's first audio frame, or none before it.
+    constexpr int kNoBitRate = -1;
+    int streamBitRate = kNoBitRate;
     const std::size_t firstKind = StreamKind(first.frame);
     std::int64_t offset = first.offset;
+    KnownHeaders headers;
     while (offset + static_cast<std::int64_t>(kFrameHeaderSize) <= search.end()) {
         const Bytes ahead = window.from(offset);
-        const auto frame = ReadFrameHeader(ahead);
+        const KnownHeaders::Known* known = headers.read(ahead);
+        const FrameHeader* frame = known != nullptr ? &known->frame : nullptr;
         if (frame && SameStream(stream, *frame)) {
-            const std::int64_t length = FrameLength(*frame, freeFormatLength);
+            const std::int64_t length =
+                frame->freeFormat() ? FrameLength(*frame, freeFormatLength) : known->length;
             if (offset + length > search.end()) {
                 findings.truncated = ProblemAt(ProblemCode::Truncated, offset);
                 findings.truncated->bytes = offset + length - search.end();
@@ -277,14 +283,15 @@ Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings,
                 if (!walked.firstAudio) {
                     walked.firstAudio = Located{offset, *frame, length, freeFormatLength};
                 }
-                if (!streamBitRate) {
+                if (streamBitRate == kNoBitRate) {
                     streamBitRate = frame->bitrateIndex;
                 }
                 // The whole frame where it is checked inside; its start is enough for its CRC.
                 const Bytes bytes =
                     checks ? window.at(offset, static_cast<std::size_t>(length))
                            : ahead.first(std::min(ahead.size(), static_cast<std::size_t>(length)));
-                Inspect(bytes, *frame, offset, *streamBitRate, firstKind, findings);
+                Inspect(bytes, *frame, offset, static_cast<std::uint8_t>(streamBitRate), firstKind,
+                        findings);
                 if (checks && !bytes.empty()) {
                     checks->frame(bytes, *frame, offset, walked.ticks);
                 }
@@ -299,7 +306,7 @@ Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings,
                 }
                 ++walked.frames;
                 walked.samples += SamplesPerFrame(*frame);
-                walked.ticks += FrameTicks(*frame);
+                walked.ticks += known->ticks;
                 walked.frameBytes += length;
                 walked.kinds.set(StreamKind(*frame));
             }
@@ -331,7 +338,7 @@ Walked WalkFrames(FrameSearch& search, const Located& first, Findings& findings,
             checks->between(window, offset, found->offset);
         }
         if (!SameStream(stream, found->frame)) {
-            streamBitRate.reset();
+            streamBitRate = kNoBitRate;
             if (checks) {
                 checks->newStream();
             }

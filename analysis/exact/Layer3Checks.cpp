@@ -9,25 +9,25 @@
 namespace quaverly::exact {
 
 Layer3Fault Layer3Checks::check(Bytes frame, const FrameHeader& header) {
-    const std::optional<Layer3SideInfo> info = ReadLayer3SideInfo(frame, header);
-    if (!info) {
+    if (!ReadLayer3SideInfo(frame, header, sideInfo_)) {
         return Layer3Fault::None; // too short to be a frame of the walk: nothing to hold it to
     }
+    const Layer3SideInfo& info = sideInfo_;
     const Bytes ownMainData = frame.subspan(SideInfoOffset(header) + SideInfoSize(header));
     const Layer3Reservoir::Placed placed =
-        reservoir_.place(info->mainDataBegin, ownMainData.size(), info->part23Bits());
+        reservoir_.place(info.mainDataBegin, ownMainData.size(), info.part23Bits());
     Bytes reachable;
     if (huffman_) {
         reachable = mainData_.append(ownMainData);
     }
-    if (const Layer3Fault fault = SideInfoFault(header, *info); fault != Layer3Fault::None) {
+    if (const Layer3Fault fault = SideInfoFault(header, info); fault != Layer3Fault::None) {
         return fault;
     }
     if (placed.fault != Layer3Fault::None || !huffman_) {
         return placed.fault;
     }
     // No cut start: main_data_begin reaches no farther back than the bytes kept.
-    return huffmanFault(reachable, (mainData_.kept() - info->mainDataBegin) * 8, header, *info);
+    return huffmanFault(reachable, (mainData_.kept() - info.mainDataBegin) * 8, header, info);
 }
 
 Layer3Fault Layer3Checks::huffmanFault(Bytes mainData, std::size_t firstBit,

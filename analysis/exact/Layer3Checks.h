@@ -29,6 +29,7 @@ private:
                                            const Layer3SideInfo& info) const;
 
     bool huffman_;
+    Layer3SideInfo sideInfo_; // of the last frame, read anew for each
     Layer3Reservoir reservoir_;
     Layer3MainData mainData_;
 };

@@ -3,6 +3,8 @@
 #include "Layer3Bands.h"
 #include "Layer3ScaleFactors.h"
 
+#include <algorithm>
+
 namespace quaverly::exact {
 namespace {
 
@@ -23,15 +25,19 @@ Layer3Fault GranuleChannelFault(const FrameHeader& frame, const Layer3SideInfo& 
         std::size_t{coded.region0Count} + coded.region1Count + 2 > kLongBands) {
         return Layer3Fault::RegionCount;
     }
-    const BigValueRegions regions = RegionsOf(frame, coded);
-    std::size_t start = 0;
-    for (std::size_t region = 0; region < regions.end.size(); ++region) {
-        const std::uint8_t table = coded.tableSelect[region];
-        if (regions.end[region] > start &&
-            (table == kMissingTable || table == kOtherMissingTable)) {
-            return Layer3Fault::UnusedTable;
+    const auto missing = [](std::uint8_t table) {
+        return table == kMissingTable || table == kOtherMissingTable;
+    };
+    // Where the regions lie matters only to a missing table: most granules select none.
+    if (std::any_of(coded.tableSelect.begin(), coded.tableSelect.end(), missing)) {
+        const BigValueRegions regions = RegionsOf(frame, coded);
+        std::size_t start = 0;
+        for (std::size_t region = 0; region < regions.end.size(); ++region) {
+            if (regions.end[region] > start && missing(coded.tableSelect[region])) {
+                return Layer3Fault::UnusedTable;
+            }
+            start = regions.end[region];
         }
-        start = regions.end[region];
     }
     if (ScaleFactorBits(frame, info, gr, ch) > coded.part23Length) {
         return Layer3Fault::ScaleFactorBits;

@@ -26,37 +26,47 @@ std::size_t GranuleChannelBits(const FrameHeader& frame) {
 
 constexpr std::size_t kGlobalGainAt = 12 + 9; // after part2_3_length and big_values
 
-GranuleChannel ReadGranuleChannel(BitReader& reader, bool mpeg1) {
-    GranuleChannel channel;
-    channel.part23Length = static_cast<std::uint16_t>(reader.read(12));
-    channel.bigValues = static_cast<std::uint16_t>(reader.read(9));
-    channel.globalGain = static_cast<std::uint8_t>(reader.read(8));
-    channel.scalefacCompress = static_cast<std::uint16_t>(reader.read(mpeg1 ? 4 : 9));
-    channel.windowSwitching = reader.read(1) != 0;
+// Four reads, each split by shifts. Every field is written, those the stream does not carry as
+// zero, so that side information read before leaves nothing behind.
+void ReadGranuleChannel(BitReader& reader, bool mpeg1, GranuleChannel& channel) {
+    // part2_3_length 12 | big_values 9 | global_gain 8
+    const std::uint32_t sizes = reader.read(29);
+    channel.part23Length = static_cast<std::uint16_t>(sizes >> 17);
+    channel.bigValues = static_cast<std::uint16_t>(sizes >> 8 & 0x1FFU);
+    channel.globalGain = static_cast<std::uint8_t>(sizes & 0xFFU);
+    // scalefac_compress 4 (MPEG-1) or 9 | window_switching_flag 1
+    const std::uint32_t compress = reader.read(mpeg1 ? 5 : 10);
+    channel.scalefacCompress = static_cast<std::uint16_t>(compress >> 1);
+    channel.windowSwitching = (compress & 1U) != 0;
+    const std::uint32_t block = reader.read(22);
     if (channel.windowSwitching) {
         // block_type 2 | mixed 1 | table_select 5 5 | subblock_gain 3 3 3
-        channel.blockType = static_cast<std::uint8_t>(reader.read(2));
-        channel.mixedBlock = reader.read(1) != 0;
-        for (std::size_t region = 0; region < 2; ++region) {
-            channel.tableSelect[region] = static_cast<std::uint8_t>(reader.read(5));
-        }
-        for (std::uint8_t& gain : channel.subblockGain) {
-            gain = static_cast<std::uint8_t>(reader.read(3));
-        }
+        channel.blockType = static_cast<std::uint8_t>(block >> 20);
+        channel.mixedBlock = (block >> 19 & 1U) != 0;
+        channel.tableSelect[0] = static_cast<std::uint8_t>(block >> 14 & 0x1FU);
+        channel.tableSelect[1] = static_cast<std::uint8_t>(block >> 9 & 0x1FU);
+        channel.subblockGain[0] = static_cast<std::uint8_t>(block >> 6 & 0x7U);
+        channel.subblockGain[1] = static_cast<std::uint8_t>(block >> 3 & 0x7U);
+        channel.subblockGain[2] = static_cast<std::uint8_t>(block & 0x7U);
+        channel.tableSelect[2] = 0;
+        channel.region0Count = 0;
+        channel.region1Count = 0;
     } else {
         // table_select 5 5 5 | region0_count 4 | region1_count 3
-        for (std::uint8_t& table : channel.tableSelect) {
-            table = static_cast<std::uint8_t>(reader.read(5));
-        }
-        channel.region0Count = static_cast<std::uint8_t>(reader.read(4));
-        channel.region1Count = static_cast<std::uint8_t>(reader.read(3));
+        channel.tableSelect[0] = static_cast<std::uint8_t>(block >> 17);
+        channel.tableSelect[1] = static_cast<std::uint8_t>(block >> 12 & 0x1FU);
+        channel.tableSelect[2] = static_cast<std::uint8_t>(block >> 7 & 0x1FU);
+        channel.region0Count = static_cast<std::uint8_t>(block >> 3 & 0xFU);
+        channel.region1Count = static_cast<std::uint8_t>(block & 0x7U);
+        channel.blockType = 0;
+        channel.mixedBlock = false;
+        channel.subblockGain = {};
     }
-    if (mpeg1) {
-        channel.preflag = reader.read(1) != 0;
-    }
-    channel.scalefacScale = reader.read(1) != 0;
-    channel.count1TableB = reader.read(1) != 0;
-    return channel;
+    // preflag 1 (MPEG-1 only) | scalefac_scale 1 | count1table_select 1
+    const std::uint32_t flags = reader.read(mpeg1 ? 3 : 2);
+    channel.preflag = mpeg1 && (flags >> 2 & 1U) != 0;
+    channel.scalefacScale = (flags >> 1 & 1U) != 0;
+    channel.count1TableB = (flags & 1U) != 0;
 }
 
 } // namespace
@@ -79,15 +89,15 @@ std::size_t SideInfoOffset(const FrameHeader& frame) {
     return kFrameHeaderSize + (frame.crc ? kCrcSize : 0);
 }
 
-std::optional<Layer3SideInfo> ReadLayer3SideInfo(Bytes frameBytes, const FrameHeader& frame) {
+bool ReadLayer3SideInfo(Bytes frameBytes, const FrameHeader& frame, Layer3SideInfo& info) {
     const std::size_t offset = SideInfoOffset(frame);
     if (frameBytes.size() < offset + SideInfoSize(frame)) {
-        return std::nullopt;
+        return false;
     }
     const bool mpeg1 = frame.versionBits == kVersion1;
-    Layer3SideInfo info;
     info.granules = GranulesPerFrame(frame);
     info.channels = frame.singleChannel() ? 1 : 2;
+    info.scfsi = {};
     // The frame's bytes past the side information too: the reader's fast load of eight bytes
     // then serves every field, its last ones included.
     BitReader reader(frameBytes.subspan(offset));
@@ -106,8 +116,16 @@ std::optional<Layer3SideInfo> ReadLayer3SideInfo(Bytes frameBytes, const FrameHe
     }
     for (std::size_t gr = 0; gr < info.granules; ++gr) {
         for (std::size_t ch = 0; ch < info.channels; ++ch) {
-            info.granule[gr][ch] = ReadGranuleChannel(reader, mpeg1);
+            ReadGranuleChannel(reader, mpeg1, info.granule[gr][ch]);
         }
+    }
+    return true;
+}
+
+std::optional<Layer3SideInfo> ReadLayer3SideInfo(Bytes frameBytes, const FrameHeader& frame) {
+    Layer3SideInfo info;
+    if (!ReadLayer3SideInfo(frameBytes, frame, info)) {
+        return std::nullopt;
     }
     return info;
 }

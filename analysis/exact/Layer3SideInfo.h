@@ -35,6 +35,7 @@ struct GranuleChannel {
     [[nodiscard]] bool shortBlocks() const {
         return windowSwitching && blockType == kShortBlockType;
     }
+    [[nodiscard]] bool operator==(const GranuleChannel&) const = default;
 };
 
 struct Layer3SideInfo {
@@ -57,6 +58,12 @@ struct Layer3SideInfo {
 // The side information of a Layer III frame; nothing when the bytes end before it does.
 [[nodiscard]] std::optional<Layer3SideInfo> ReadLayer3SideInfo(Bytes frameBytes,
                                                                const FrameHeader& frame);
+
+// The same into side information read before, for a walk that reads one a frame: the granules
+// and channels the frame has are written whole, the others left as they were. False, and
+// `info` left as it was, when the bytes end before the side information does.
+[[nodiscard]] bool ReadLayer3SideInfo(Bytes frameBytes, const FrameHeader& frame,
+                                      Layer3SideInfo& info);
 
 // The bit positions, counted from the top bit of the frame's first byte, of every granule and
 // channel's 8-bit global_gain, granule by granule, channel 0 first.

@@ -1,5 +1,6 @@
 #include "BlockSource.h"
 #include "Crc16Arc.h"
+#include "Crc16ArcWays.h"
 #include "FrameCrc.h"
 #include "FrameHeader.h"
 #include "GainUndo.h"
@@ -9,6 +10,7 @@
 #include "TagFrames.h"
 #include "TagItems.h"
 
+#include <algorithm>
 #include <bit>
 #include <gtest/gtest.h>
 #include <numeric>
@@ -36,9 +38,8 @@ ByteString Joined(std::initializer_list<ByteString> parts) {
     return all;
 }
 
-// The register shifted bit by bit: the sliced tables must agree with it.
-std::uint16_t BitByBitCrc16Arc(Bytes bytes) {
-    std::uint16_t crc = 0;
+// The register shifted bit by bit: the sliced tables and the folding must agree with it.
+std::uint16_t BitByBitCrc16Arc(Bytes bytes, std::uint16_t crc = 0) {
     for (const std::uint8_t byte : bytes) {
         crc ^= byte;
         for (int bit = 0; bit < 8; ++bit) {
@@ -76,12 +77,15 @@ TEST(Crc16Arc, AgreesWithTheBitwiseRegisterOverBlocksOfLanes) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<std::uint8_t>(i * 131 + (i >> 3) * 7 + 0x5A);
     }
-    for (const std::size_t length :
-         {255U, 256U, 257U, 263U, 511U, 512U, 520U, 767U, 1024U, 1090U}) {
-        for (const std::size_t start : {0U, 1U, 3U, 7U}) {
+    for (const std::size_t length : {15U, 16U, 17U, 63U, 64U, 65U, 79U, 80U, 81U, 255U, 256U, 257U,
+                                     263U, 511U, 512U, 520U, 767U, 1024U, 1090U}) {
+        for (const std::size_t start : {0U, 1U, 3U, 7U, 8U, 15U}) {
             const Bytes span = Bytes(bytes).subspan(start, length);
             ASSERT_EQ(Crc16Arc(span), BitByBitCrc16Arc(span)) << length << " bytes from " << start;
-            for (const std::size_t split : {1U, 100U, 255U}) {
+            for (const std::size_t split : {1U, 9U, 100U, 255U}) {
+                if (split > length) {
+                    continue;
+                }
                 MusicCrc music;
                 music.add(span.first(split));
                 music.add(span.subspan(split));
@@ -91,6 +95,151 @@ TEST(Crc16Arc, AgreesWithTheBitwiseRegisterOverBlocksOfLanes) {
         }
     }
 }
+
+// The fold constants are remainders of powers of x: a single bit followed by zeros leaves that
+// remainder in the register, and a power below the generator's degree is its own remainder.
+TEST(Crc16Arc, PowersOfXAreTheRegisterOfASingleBit) {
+    for (std::size_t power = 0; power < 16; ++power) {
+        ASSERT_EQ(PowerOfXModGenerator(power), 0x8000U >> power) << "x^" << power;
+    }
+    ByteString message(100);
+    for (std::size_t power = 16; power < 8 * message.size() + 16; ++power) {
+        // The bit `power - 16` places before the end: byte 0's bits come first lowest first.
+        const std::size_t before = power - 16;
+        const std::size_t bytes = before / 8 + 1;
+        std::fill(message.begin(), message.end(), std::uint8_t{0});
+        message[0] = static_cast<std::uint8_t>(1U << (8 * bytes - 1 - before));
+        ASSERT_EQ(PowerOfXModGenerator(power), BitByBitCrc16Arc(Bytes(message).first(bytes)))
+            << "x^" << power;
+    }
+}
+
+// Each way of taking the CRC, whichever one this processor is given: the folding runs only
+// where the processor has carry-less multiplication.
+struct CrcWay {
+    const char* name;
+    std::uint16_t (*crc)(Bytes, std::uint16_t);
+    bool needsFolding = false;
+};
+
+void PrintTo(const CrcWay& way, std::ostream* out) {
+    *out << way.name;
+}
+
+class Crc16ArcWay : public ::testing::TestWithParam<CrcWay> {
+protected:
+    void SetUp() override {
+        if (GetParam().needsFolding && !Available(FoldWidth::Narrow)) {
+            GTEST_SKIP() << "no carry-less multiplication on this processor";
+        }
+    }
+
+    static ByteString Pattern(std::size_t size) {
+        ByteString bytes(size);
+        for (std::size_t i = 0; i < size; ++i) {
+            bytes[i] = static_cast<std::uint8_t>(i * 167 + (i >> 4) * 29 + (i >> 9) + 0x3C);
+        }
+        return bytes;
+    }
+};
+
+// Every length up to several stripes of folded chunks, from every alignment of a chunk, and with
+// a register carried in that meets the first two bytes.
+TEST_P(Crc16ArcWay, AgreesWithTheBitwiseRegisterOverEveryLengthAndAlignment) {
+    const ByteString bytes = Pattern(16 + 700);
+    for (const std::uint16_t carried :
+         {std::uint16_t{0}, std::uint16_t{0xFFFF}, std::uint16_t{0x8001}, std::uint16_t{0x5AC3}}) {
+        for (std::size_t start = 0; start < 16; ++start) {
+            for (std::size_t length = 0; start + length <= bytes.size(); ++length) {
+                const Bytes span = Bytes(bytes).subspan(start, length);
+                ASSERT_EQ(GetParam().crc(span, carried), BitByBitCrc16Arc(span, carried))
+                    << length << " bytes from " << start << ", register " << carried;
+            }
+        }
+    }
+}
+
+// A long span taken in two pieces, split anywhere: the second goes on from the first's register.
+TEST_P(Crc16ArcWay, AgreesWithTheBitwiseRegisterOverEverySplit) {
+    const ByteString bytes = Pattern(4099);
+    const Bytes whole(bytes);
+    const std::uint16_t expected = BitByBitCrc16Arc(whole);
+    for (std::size_t split = 0; split <= whole.size(); ++split) {
+        const std::uint16_t first = GetParam().crc(whole.first(split), 0);
+        ASSERT_EQ(GetParam().crc(whole.subspan(split), first), expected) << "split at " << split;
+    }
+}
+
+// Bytes of every value, all ones and all zeros, at lengths where the lanes are put together.
+TEST_P(Crc16ArcWay, AgreesWithTheBitwiseRegisterOverUniformAndRandomBytes) {
+    std::uint32_t state = 0x2545F491;
+    ByteString random(70000);
+    for (std::uint8_t& byte : random) {
+        state = state * 1664525U + 1013904223U;
+        byte = static_cast<std::uint8_t>(state >> 24);
+    }
+    for (const std::size_t length : {4096U, 65536U, 65536U + 17U, 69999U}) {
+        for (const std::uint8_t fill : {std::uint8_t{0x00}, std::uint8_t{0xFF}}) {
+            const ByteString uniform(length, fill);
+            ASSERT_EQ(GetParam().crc(uniform, 0), BitByBitCrc16Arc(uniform))
+                << length << " bytes of " << int{fill};
+        }
+        const Bytes span = Bytes(random).first(length);
+        ASSERT_EQ(GetParam().crc(span, 0x1D0F), BitByBitCrc16Arc(span, 0x1D0F))
+            << length << " random bytes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Crc16Arc, Crc16ArcWay,
+                         ::testing::Values(CrcWay{"Tables", &Crc16ArcByTables},
+                                           CrcWay{"Folding", &Crc16ArcByFolding, true},
+                                           CrcWay{"Chosen", &Crc16Arc}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The Music CRC of pieces of every size, the tiny ones that wait for a whole stripe among them,
+// whether the pieces are folded, narrow or wide, or go through the tables.
+class MusicCrcWay : public ::testing::TestWithParam<FoldWidth> {
+protected:
+    void SetUp() override {
+        if (!Available(GetParam())) {
+            GTEST_SKIP() << "this processor does not fold so";
+        }
+    }
+};
+
+TEST_P(MusicCrcWay, AgreesWithTheBitwiseRegisterOverPiecesOfEverySize) {
+    ByteString bytes(20000);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>(i * 89 + (i >> 5) * 13 + 0xA7);
+    }
+    const Bytes all(bytes);
+    for (const std::size_t largest : {1U, 2U, 15U, 16U, 17U, 33U, 70U, 500U, 4100U}) {
+        MusicCrc music(GetParam());
+        ASSERT_EQ(music.value(), 0);
+        std::size_t at = 0;
+        for (std::size_t piece = 0; at < all.size(); ++piece) {
+            // Sizes from none up to the largest, in an order that is no multiple of a chunk.
+            const std::size_t size =
+                std::min((piece * 7 + piece / 3) % (largest + 1), all.size() - at);
+            music.add(all.subspan(at, size));
+            at += size;
+            if (piece % 97 == 0) {
+                ASSERT_EQ(music.value(), BitByBitCrc16Arc(all.first(at)))
+                    << at << " bytes in pieces of up to " << largest;
+            }
+        }
+        ASSERT_EQ(music.value(), BitByBitCrc16Arc(all)) << "pieces of up to " << largest;
+        ASSERT_EQ(music.bytes(), static_cast<std::int64_t>(all.size()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Crc16Arc, MusicCrcWay,
+                         ::testing::Values(FoldWidth::None, FoldWidth::Narrow, FoldWidth::Wide),
+                         [](const auto& info) {
+                             return std::string(info.param == FoldWidth::None     ? "Tables"
+                                                : info.param == FoldWidth::Narrow ? "Folding"
+                                                                                  : "WideFolding");
+                         });
 
 struct UndoText {
     const char* name;

@@ -1,8 +1,11 @@
 #include "Layer3SideInfo.h"
 
 #include "Layer3Checks.h"
+#include "Layer3Legal.h"
 #include "Layer3ScaleFactors.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <gtest/gtest.h>
 #include <string>
@@ -90,6 +93,55 @@ TEST_P(FrameLayouts, MainDataBeginInTheFirstFrameIsACutStart) {
     EXPECT_EQ(checks.check(frame, header), Layer3Fault::None);
     checks.restart();
     EXPECT_EQ(checks.check(frame, header), Layer3Fault::CutAtStart);
+}
+
+// The walk reads each frame's side information over the last one's: whatever the last frame
+// held (window switching or not, in any granule, two channels or one, two granules or one), the
+// next reads as if read afresh.
+TEST_P(FrameLayouts, SideInformationReadOverTheLastLeavesNothingOfIt) {
+    const FrameHeader header = *ReadFrameHeader(FrameOf(GetParam()));
+    const std::size_t sideInfoStart = SideInfoOffset(header);
+    const std::size_t sideInfoEnd = sideInfoStart + SideInfoSize(header);
+    // Every field of the widest layout set, read before each frame of the layout tested.
+    std::vector<std::uint8_t> widest = FrameOf({"Mpeg1Stereo", {0xFF, 0xFB, 0x90, 0x64}, 417});
+    const FrameHeader widestHeader = *ReadFrameHeader(widest);
+    std::fill(widest.begin() + 4, widest.begin() + 4 + 32, std::uint8_t{0xFF});
+    Layer3SideInfo reused;
+    std::uint32_t state = 0x1234567;
+    for (int round = 0; round < 64; ++round) {
+        std::vector<std::uint8_t> frame = FrameOf(GetParam());
+        for (std::size_t at = sideInfoStart; at < sideInfoEnd; ++at) {
+            state = state * 1103515245U + 12345U;
+            // Every bit set now and then, so that no field is ever only zero.
+            frame[at] =
+                round % 8 == 0 ? std::uint8_t{0xFF} : static_cast<std::uint8_t>(state >> 16);
+        }
+        const auto fresh = ReadLayer3SideInfo(frame, header);
+        ASSERT_TRUE(fresh);
+        if (round % 2 == 1) {
+            ASSERT_TRUE(ReadLayer3SideInfo(widest, widestHeader, reused));
+        }
+        ASSERT_TRUE(ReadLayer3SideInfo(frame, header, reused));
+        ASSERT_EQ(reused.mainDataBegin, fresh->mainDataBegin) << "round " << round;
+        ASSERT_EQ(reused.privateBits, fresh->privateBits) << "round " << round;
+        ASSERT_EQ(reused.scfsi, fresh->scfsi) << "round " << round;
+        ASSERT_EQ(reused.granules, fresh->granules);
+        ASSERT_EQ(reused.channels, fresh->channels);
+        for (std::size_t gr = 0; gr < fresh->granules; ++gr) {
+            for (std::size_t ch = 0; ch < fresh->channels; ++ch) {
+                ASSERT_TRUE(reused.granule[gr][ch] == fresh->granule[gr][ch])
+                    << "round " << round << ", granule " << gr << " channel " << ch;
+            }
+        }
+    }
+    // Bytes that end before the side information does leave what was read before.
+    const Layer3SideInfo before = reused;
+    std::vector<std::uint8_t> cut = FrameOf(GetParam());
+    cut.resize(sideInfoEnd - 1);
+    EXPECT_FALSE(ReadLayer3SideInfo(cut, header, reused));
+    EXPECT_FALSE(ReadLayer3SideInfo(cut, header));
+    EXPECT_EQ(reused.mainDataBegin, before.mainDataBegin);
+    EXPECT_TRUE(reused.granule[0][0] == before.granule[0][0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layer3, FrameLayouts,
@@ -208,6 +260,57 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ScaleFactorCase>& info) {
         return std::string(info.param.name);
     });
+
+// Tables 4 and 14 do not exist: selecting one is a fault in any region that holds pairs, and
+// none in a region that is empty. MPEG-1 at 44.1 kHz, long blocks: region0_count 3 and
+// region1_count 2 end the first regions at lines 16 and 30; window switching ends the first at
+// line 36. The last region ends at twice big_values.
+struct TableCase {
+    const char* name;
+    std::array<std::uint8_t, 3> tables;
+    std::uint16_t bigValues;
+    bool windowSwitching;
+    Layer3Fault fault;
+};
+
+void PrintTo(const TableCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class MissingTables : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(MissingTables, AreAFaultOnlyWhereTheirRegionHoldsPairs) {
+    const TableCase& c = GetParam();
+    const FrameHeader header = *ReadFrameHeader(std::vector<std::uint8_t>{0xFF, 0xFB, 0x90, 0xC4});
+    Layer3SideInfo info;
+    info.granules = 2;
+    info.channels = 1;
+    for (std::size_t gr = 0; gr < info.granules; ++gr) {
+        GranuleChannel& coded = info.granule[gr][0];
+        coded.bigValues = c.bigValues;
+        coded.windowSwitching = c.windowSwitching;
+        coded.blockType = c.windowSwitching ? 1 : 0; // a start block
+        coded.tableSelect = c.tables;
+        coded.region0Count = c.windowSwitching ? 0 : 3;
+        coded.region1Count = c.windowSwitching ? 0 : 2;
+    }
+    EXPECT_EQ(SideInfoFault(header, info), c.fault);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layer3, MissingTables,
+    ::testing::Values(
+        TableCase{"NoneSelected", {1, 2, 3}, 100, false, Layer3Fault::None},
+        TableCase{"InTheFirstRegion", {4, 2, 3}, 100, false, Layer3Fault::UnusedTable},
+        TableCase{"InTheSecondRegion", {1, 4, 3}, 100, false, Layer3Fault::UnusedTable},
+        TableCase{"InTheThirdRegion", {1, 2, 14}, 100, false, Layer3Fault::UnusedTable},
+        TableCase{"InAnEmptyThirdRegion", {1, 2, 14}, 10, false, Layer3Fault::None},
+        TableCase{"InEmptySecondAndThirdRegions", {1, 4, 14}, 5, false, Layer3Fault::None},
+        TableCase{
+            "InTheSecondRegionOfASwitchedWindow", {1, 14, 0}, 100, true, Layer3Fault::UnusedTable},
+        TableCase{
+            "InAnEmptySecondRegionOfASwitchedWindow", {1, 4, 0}, 18, true, Layer3Fault::None}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace quaverly::exact
