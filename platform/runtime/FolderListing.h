@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NaturalOrder.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,10 +12,6 @@ namespace quaverly {
 // A name pattern with "*" and "?" that ignores the letter case of ASCII letters, as users of
 // "*.mp3" expect on every file system.
 [[nodiscard]] bool MatchesPattern(std::string_view name, std::string_view pattern);
-
-// Natural order ignoring letter case: "Track 2" before "Track 10", "b.mp3" before "C.mp3".
-// Names equal but for case or leading zeros fall back to their bytes, so the order is total.
-[[nodiscard]] bool NaturalLess(std::string_view left, std::string_view right);
 
 // The folder's regular files (links to them included) whose names match the pattern, hidden
 // ones left out, in natural order. Each name keeps the bytes the file system gave it.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,6 +43,19 @@ struct OpenedFile {
                                                     std::string& reason);
 
 void CloseFile(FileHandle handle);
+
+// What an entry of a folder is, as the folder tells it: a link is not followed.
+enum class EntryKind { Regular, Folder, Link, Other };
+
+// Calls `visit` with the name and the kind of each entry of the folder but "." and "..", in the
+// order the system gives them; false when the folder cannot be read to its end. A name with no
+// form in this program's bytes (on Windows, UTF-16 that is not valid) comes empty.
+[[nodiscard]] bool
+VisitFolder(const std::string& folder,
+            const std::function<void(std::string_view name, EntryKind kind)>& visit);
+
+// The kind of the file a name leads to, through links; nothing when it leads to no file.
+[[nodiscard]] std::optional<EntryKind> KindOfFile(const std::string& name);
 
 // The path for a name, and a path's name, both in the bytes this program uses for names.
 [[nodiscard]] std::optional<std::filesystem::path> PathFromName(const std::string& name);

@@ -178,6 +178,51 @@ void CloseFile(FileHandle handle) {
     ::CloseHandle(AsHandle(handle));
 }
 
+namespace {
+
+EntryKind KindOfStatus(const std::filesystem::file_status& status) {
+    switch (status.type()) {
+    case std::filesystem::file_type::regular:
+        return EntryKind::Regular;
+    case std::filesystem::file_type::directory:
+        return EntryKind::Folder;
+    case std::filesystem::file_type::symlink:
+        return EntryKind::Link;
+    default:
+        return EntryKind::Other;
+    }
+}
+
+} // namespace
+
+bool VisitFolder(const std::string& folder,
+                 const std::function<void(std::string_view name, EntryKind kind)>& visit) {
+    namespace fs = std::filesystem;
+    const std::optional<fs::path> path = PathFromName(folder);
+    if (!path) {
+        return false;
+    }
+    std::error_code error;
+    fs::directory_iterator entries(*path, fs::directory_options::none, error);
+    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
+        std::error_code statusError;
+        const EntryKind kind = KindOfStatus(entries->symlink_status(statusError));
+        visit(NameFromPath(entries->path().filename()).value_or(std::string()), kind);
+    }
+    return !error;
+}
+
+std::optional<EntryKind> KindOfFile(const std::string& name) {
+    const std::optional<std::filesystem::path> path = PathFromName(name);
+    std::error_code error;
+    const std::filesystem::file_status status =
+        path ? std::filesystem::status(*path, error) : std::filesystem::file_status();
+    if (!path || error || !std::filesystem::exists(status)) {
+        return std::nullopt;
+    }
+    return KindOfStatus(status);
+}
+
 std::optional<std::filesystem::path> PathFromName(const std::string& name) {
     const std::optional<std::wstring> wide = WideFromUtf8(name);
     if (!wide) {
