@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 
 namespace quaverly {
 namespace {
@@ -108,24 +107,62 @@ bool NaturalLess(std::string_view left, std::string_view right) {
 
 std::vector<std::size_t> NaturalOrder(const std::vector<std::string_view>& names) {
     std::string keys;
-    std::vector<std::size_t> keyEnds;
-    keyEnds.reserve(names.size());
+    std::size_t nameBytes = 0;
     for (const std::string_view name : names) {
-        AppendKey(name, keys);
-        keyEnds.push_back(keys.size());
+        nameBytes += name.size();
     }
+    keys.reserve(nameBytes + names.size()); // a key is seldom longer than its name
+    std::vector<std::size_t> keyStarts;
+    keyStarts.reserve(names.size() + 1);
+    for (const std::string_view name : names) {
+        keyStarts.push_back(keys.size());
+        AppendKey(name, keys);
+    }
+    keyStarts.push_back(keys.size());
     const auto keyOf = [&](std::size_t index) {
-        const std::size_t start = index == 0 ? 0 : keyEnds[index - 1];
-        return std::string_view(keys).substr(start, keyEnds[index] - start);
+        return std::string_view(keys).substr(keyStarts[index],
+                                             keyStarts[index + 1] - keyStarts[index]);
     };
-    std::vector<std::size_t> order(names.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        if (const int byKey = keyOf(a).compare(keyOf(b)); byKey != 0) {
+    // Most keys differ within a few bytes past what they all begin with (a folder's "track "):
+    // those bytes, read as one number, decide most comparisons without touching the keys.
+    std::size_t shared = names.empty() ? 0 : keyOf(0).size();
+    for (std::size_t i = 1; i < names.size() && shared > 0; ++i) {
+        const std::string_view first = keyOf(0);
+        const std::string_view key = keyOf(i);
+        const auto [differs, unused] = std::mismatch(
+            first.begin(),
+            first.begin() + static_cast<std::ptrdiff_t>(std::min(shared, key.size())), key.begin());
+        shared = static_cast<std::size_t>(differs - first.begin());
+    }
+    struct Sorted {
+        std::uint64_t head; // the key's first bytes after the shared ones, most significant first
+        std::size_t index;
+    };
+    std::vector<Sorted> sorted;
+    sorted.reserve(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string_view rest = keyOf(i).substr(shared);
+        std::uint64_t head = 0;
+        for (std::size_t b = 0; b < sizeof head; ++b) {
+            head = (head << 8) | (b < rest.size() ? static_cast<unsigned char>(rest[b]) : 0U);
+        }
+        sorted.push_back({head, i});
+    }
+    std::sort(sorted.begin(), sorted.end(), [&](const Sorted& a, const Sorted& b) {
+        if (a.head != b.head) {
+            return a.head < b.head;
+        }
+        // A key that ends within the head reads as zeros there, as a zero byte of another would.
+        if (const int byKey = keyOf(a.index).compare(keyOf(b.index)); byKey != 0) {
             return byKey < 0;
         }
-        return names[a] < names[b];
+        return names[a.index] < names[b.index];
     });
+    std::vector<std::size_t> order;
+    order.reserve(names.size());
+    for (const Sorted& entry : sorted) {
+        order.push_back(entry.index);
+    }
     return order;
 }
 
