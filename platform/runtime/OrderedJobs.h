@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -17,16 +18,25 @@ namespace quaverly {
 // again only after the consumer has moved past it: however many indices there are, at most
 // `window` results exist at once. With one thread none is started and next() runs the job itself,
 // so one thread costs nothing over a plain loop.
+//
+// With `mostThreads` above `threads`, a thread whose jobs keep waiting (a cold cache, a slow disk
+// or share) starts one more, up to that many: more requests in flight then answer sooner, while a
+// run whose jobs take no time pays for no thread it does not need.
 template <typename Slot> class OrderedJobs {
 public:
     using Job = std::function<void(std::size_t index, Slot& slot)>;
 
-    OrderedJobs(std::size_t count, std::size_t threads, std::size_t window, Job job)
+    OrderedJobs(std::size_t count, std::size_t threads, std::size_t window, Job job,
+                std::size_t mostThreads = 0)
         : count_(count), job_(std::move(job)), slots_(std::max({window, threads, std::size_t{1}})),
           states_(slots_.size()) {
         if (threads > 1) {
             const std::size_t started = std::min(threads, count);
-            workers_.reserve(started);
+            pooled_ = started > 0;
+            mostThreads_ = std::max(started, std::min(mostThreads, count));
+            workers_.reserve(mostThreads_);
+            // A thread may add another as soon as it runs.
+            const std::lock_guard lock(mutex_);
             for (std::size_t i = 0; i < started; ++i) {
                 workers_.emplace_back([this] { work(); });
             }
@@ -48,13 +58,22 @@ public:
         }
     }
 
-    // The threads started: none for one thread, else one for each index at most.
-    [[nodiscard]] std::size_t threads() const { return workers_.size(); }
+    // The threads started so far: none for one thread, else one for each index at most.
+    [[nodiscard]] std::size_t threads() const {
+        const std::lock_guard lock(mutex_);
+        return workers_.size();
+    }
+
+    // A job that takes longer than this waited for its storage: a warm file takes some tens of
+    // microseconds, one from a cold disk some hundreds.
+    static constexpr auto kSlowJob = std::chrono::microseconds(200);
+    // One slow job may have been put aside by the scheduler; this many in a row were not.
+    static constexpr std::size_t kSlowJobsBeforeGrowing = 2;
 
     // The next index's slot once its job is done, valid until the next call. An exception that
     // the job threw is thrown here, in order. Calling it more than count times is an error.
     Slot& next() {
-        if (workers_.empty()) {
+        if (!pooled_) {
             Slot& slot = slots_[consumed_ % slots_.size()];
             job_(consumed_++, slot);
             return slot;
@@ -90,6 +109,7 @@ private:
     };
 
     void work() {
+        std::size_t slowInARow = 0;
         std::unique_lock lock(mutex_);
         for (;;) {
             // A slot is free once the consumer has taken the result that last filled it.
@@ -106,17 +126,25 @@ private:
             const std::size_t index = claimed_++;
             lock.unlock();
             std::exception_ptr failure;
+            const auto started = std::chrono::steady_clock::now();
             try {
                 job_(index, slots_[index % slots_.size()]);
             } catch (...) {
                 failure = std::current_exception();
             }
+            slowInARow = std::chrono::steady_clock::now() - started > kSlowJob ? slowInARow + 1 : 0;
             lock.lock();
             State& state = states_[index % slots_.size()];
             state.done = true;
             state.failure = std::move(failure);
             if (consumerWaits_ && index == awaited_) {
                 resultReady_.notify_one();
+            }
+            if (slowInARow >= kSlowJobsBeforeGrowing && workers_.size() < mostThreads_ &&
+                claimed_ < count_ && !stopping_) {
+                // Started under the lock, so that the destructor never joins while one is added.
+                workers_.emplace_back([this] { work(); });
+                slowInARow = 0;
             }
         }
     }
@@ -128,7 +156,7 @@ private:
     const Job job_;
     std::vector<Slot> slots_;
     std::vector<State> states_; // guarded by mutex_, like every counter below
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable roomFreed_;
     std::condition_variable resultReady_;
     std::size_t claimed_ = 0;  // the indices handed to a thread so far
@@ -137,7 +165,9 @@ private:
     std::size_t awaited_ = 0; // the index the consumer waits for, while consumerWaits_
     bool consumerWaits_ = false;
     bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    bool pooled_ = false; // else next() runs each job itself
+    std::size_t mostThreads_ = 0;
+    std::vector<std::thread> workers_; // reserved for mostThreads_: never moved while threads run
 };
 
 } // namespace quaverly

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <gtest/gtest.h>
 #include <stdexcept>
+#include <thread>
 
 namespace quaverly {
 namespace {
@@ -153,6 +154,50 @@ TEST(OrderedJobs, StopsWhenLeftMidRunWithoutStartingTheRest) {
     EXPECT_EQ(running.load(), 0U) << "a job was still running after the threads were joined";
     EXPECT_LE(started.load(), 2 + kWindow);
 }
+
+// A job that waits for its storage, as a file on a cold disk does: longer than a slow job.
+void SlowSquare(std::size_t index, Result& slot) {
+    std::this_thread::sleep_for(2 * OrderedJobs<Result>::kSlowJob);
+    Square(index, slot);
+}
+
+struct GrowthCase {
+    const char* name;
+    OrderedJobs<Result>::Job job;
+    std::size_t count;
+    std::size_t threads;
+    std::size_t mostThreads;
+    std::size_t threadsAtTheEnd;
+};
+
+void PrintTo(const GrowthCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Growth : public ::testing::TestWithParam<GrowthCase> {};
+
+// Threads are added only while the jobs keep them waiting, and never past the most asked for or
+// the indices; the results still come back in order.
+TEST_P(Growth, AddsThreadsOnlyForJobsThatWait) {
+    const GrowthCase& row = GetParam();
+    OrderedJobs<Result> jobs(row.count, row.threads, 8, row.job, row.mostThreads);
+    EXPECT_EQ(jobs.threads(), row.threads > 1 ? std::min(row.threads, row.count) : 0U);
+    for (std::size_t i = 0; i < row.count; ++i) {
+        const Result& result = jobs.next();
+        ASSERT_EQ(result.index, i);
+        ASSERT_EQ(result.square, i * i);
+    }
+    EXPECT_EQ(jobs.threads(), row.threadsAtTheEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OrderedJobs, Growth,
+    ::testing::Values(GrowthCase{"SlowJobsAddThreadsUpToTheMost", SlowSquare, 40, 2, 4, 4},
+                      GrowthCase{"FastJobsAddNone", Square, 2000, 2, 4, 2},
+                      GrowthCase{"NoMoreThanTheIndices", SlowSquare, 3, 2, 8, 2},
+                      GrowthCase{"NoneWithoutAMostAboveTheStart", SlowSquare, 40, 2, 0, 2},
+                      GrowthCase{"NoneOnTheCallersThread", SlowSquare, 10, 1, 4, 0}),
+    [](const ::testing::TestParamInfo<GrowthCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace quaverly
