@@ -250,15 +250,16 @@ TEST(Listings, EqualTheStandardLibrarysOnAFolderOfAwkwardNames) {
             MakeFile(folder, "Track " + number + ".txt");
         }
     }
-    for (const char* name : {"b.mp3", "B.Mp3", ".hidden.mp3", ".mp3", "*.mp3", "a.mp3.bak",
-                             "x99999999999999999999.mp3", "x100000000000000000000.mp3",
-                             "Track 10 .mp3", "Track 1 0.mp3", kUnusualName}) {
+    for (const char* name :
+         {"b.mp3", "B.Mp3", ".hidden.mp3", ".mp3", "a.mp3.bak", "x99999999999999999999.mp3",
+          "x100000000000000000000.mp3", "Track 10 .mp3", "Track 1 0.mp3", kUnusualName}) {
         MakeFile(folder, name);
     }
     for (const char* name : {"x.mp3", "sub 10", "sub 2", "Album", ".hidden"}) {
         std::filesystem::create_directory(testing::PathOf(folder / name));
     }
 #ifndef _WIN32
+    MakeFile(folder, "*.mp3"); // Windows allows no star in a name
     std::filesystem::create_symlink(folder / "b.mp3", folder / "link.mp3");
     std::filesystem::create_symlink(folder / "link.mp3", folder / "link to link.mp3");
     std::filesystem::create_symlink(folder / "gone.mp3", folder / "dangling.mp3");

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
@@ -155,9 +156,14 @@ TEST(OrderedJobs, StopsWhenLeftMidRunWithoutStartingTheRest) {
     EXPECT_LE(started.load(), 2 + kWindow);
 }
 
-// A job that waits for its storage, as a file on a cold disk does: longer than a slow job.
+// A job that waits for its storage, as a file on a cold disk does: longer than a slow job, on
+// the clock the jobs are timed by (a short sleep may end at once where the system sleeps in
+// whole milliseconds).
 void SlowSquare(std::size_t index, Result& slot) {
-    std::this_thread::sleep_for(2 * OrderedJobs<Result>::kSlowJob);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start <= 2 * OrderedJobs<Result>::kSlowJob) {
+        std::this_thread::yield();
+    }
     Square(index, slot);
 }
 
