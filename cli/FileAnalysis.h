@@ -32,7 +32,9 @@ struct FileAnalysis {
 // Analyses the named file into `slot` (its item aside), with the exact analysis when `exact`
 // is given, which ends early once `stop` turns true. The file is opened once and its start read
 // once for both analyses: on a slow disk or a share each open and each request is a wait.
+// `listedRegular`: its folder's listing found it a regular file (InputFile::open).
 void AnalyseFile(const std::string& name, const std::optional<ExactOptions>& exact,
-                 FileAnalysis& slot, const std::atomic<bool>* stop = nullptr);
+                 FileAnalysis& slot, const std::atomic<bool>* stop = nullptr,
+                 bool listedRegular = false);
 
 } // namespace quaverly::cli

@@ -45,7 +45,7 @@ FileJobs::FileJobs(WorkFeed& feed, const std::optional<ExactOptions>& exact, std
               // Taken before the file is read: a change after it stops the repair.
               const std::optional<FileIdentity> identity =
                   repair ? IdentityOf(slot.item.name) : std::nullopt;
-              AnalyseFile(slot.item.name, exact, slot, &stop);
+              AnalyseFile(slot.item.name, exact, slot, &stop, slot.item.listedRegular);
               if (repair && exact && slot.exact && !slot.stopped) {
                   slot.repair = RepairFile(slot.item.name, *slot.exact, identity, slot.fileBytes,
                                            *exact, *repair);

@@ -51,6 +51,21 @@ std::optional<std::vector<std::string>> ListMatching(const std::string& folder,
     return names;
 }
 
+// Entries with a name, in the natural order of their names.
+template <typename Entry> std::vector<Entry> InNaturalOrder(std::vector<Entry> entries) {
+    std::vector<std::string_view> names;
+    names.reserve(entries.size());
+    for (const Entry& entry : entries) {
+        names.push_back(entry.name);
+    }
+    std::vector<Entry> sorted;
+    sorted.reserve(entries.size());
+    for (const std::size_t index : NaturalOrder(names)) {
+        sorted.push_back(std::move(entries[index]));
+    }
+    return sorted;
+}
+
 } // namespace
 
 bool MatchesPattern(std::string_view name, std::string_view pattern) {
@@ -89,9 +104,19 @@ std::optional<std::vector<std::string>> ListMatchingFiles(const std::string& fol
     });
 }
 
-std::optional<std::vector<std::string>> ListMatchingEntries(const std::string& folder,
-                                                            std::string_view pattern) {
-    return ListMatching(folder, pattern, [](std::string_view, system::EntryKind) { return true; });
+std::optional<std::vector<MatchingEntry>> ListMatchingEntries(const std::string& folder,
+                                                              std::string_view pattern) {
+    std::vector<MatchingEntry> found;
+    const bool listed =
+        ForEachVisibleEntry(folder, [&](std::string_view name, system::EntryKind kind) {
+            if (MatchesPattern(name, pattern)) {
+                found.push_back({std::string(name), kind == system::EntryKind::Regular});
+            }
+        });
+    if (!listed) {
+        return std::nullopt;
+    }
+    return InNaturalOrder(std::move(found));
 }
 
 std::optional<std::vector<Subfolder>> ListSubfolders(const std::string& folder) {
@@ -105,17 +130,7 @@ std::optional<std::vector<Subfolder>> ListSubfolders(const std::string& folder) 
     if (!listed) {
         return std::nullopt;
     }
-    std::vector<std::string_view> names;
-    names.reserve(found.size());
-    for (const Subfolder& subfolder : found) {
-        names.push_back(subfolder.name);
-    }
-    std::vector<Subfolder> subfolders;
-    subfolders.reserve(found.size());
-    for (const std::size_t index : NaturalOrder(names)) {
-        subfolders.push_back(std::move(found[index]));
-    }
-    return subfolders;
+    return InNaturalOrder(std::move(found));
 }
 
 std::string JoinFolderEntry(const std::string& folder, const std::string& entry) {

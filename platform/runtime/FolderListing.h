@@ -21,9 +21,15 @@ namespace quaverly {
 
 // Every entry of the folder whose name matches the pattern, whatever it is (a folder, a FIFO, a
 // link to nothing), hidden ones left out, in natural order: a caller that must account for each
-// matching entry says why it cannot read the ones that are no regular file.
-[[nodiscard]] std::optional<std::vector<std::string>> ListMatchingEntries(const std::string& folder,
-                                                                          std::string_view pattern);
+// matching entry says why it cannot read the ones that are no regular file. Each says whether
+// the folder told it a regular file itself (a link is not followed), so that its opening need
+// not look again.
+struct MatchingEntry {
+    std::string name;
+    bool regular = false;
+};
+[[nodiscard]] std::optional<std::vector<MatchingEntry>>
+ListMatchingEntries(const std::string& folder, std::string_view pattern);
 
 // The folder's subfolders, hidden ones left out, in natural order; links to folders are
 // included and marked, so that a walk down the tree can avoid going round in circles.

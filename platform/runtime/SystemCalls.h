@@ -32,8 +32,11 @@ struct OpenedFile {
 // other kind of file, a name the system cannot take, and a file that cannot be opened, with the
 // system's words for why in `reason`. Any other kind of file is found out before it is opened:
 // opening a FIFO releases its writer, opening a device can rewind a tape or reset a board.
-[[nodiscard]] std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name,
-                                                                  std::string& reason);
+// `listedRegular` says that the listing of its folder found it out already, a regular file and
+// no link, and spares the look that would cost as much as the open itself; a file of another
+// kind put in its place since is opened without waiting, and refused unread.
+[[nodiscard]] std::optional<OpenedFile>
+OpenRegularFileForReading(const std::string& name, std::string& reason, bool listedRegular = false);
 
 // One read from the offset on: how many bytes it read, 0 at the end of the file; nothing on an
 // error (a bad sector, a share that went away), with the system's words in `reason`. An

@@ -121,14 +121,15 @@ std::optional<EntryKind> KindOfFile(const std::string& name) {
     return KindOfMode(status.st_mode);
 }
 
-std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name, std::string& reason) {
+std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name, std::string& reason,
+                                                    bool listedRegular) {
     const std::string notRegular = "not a regular file";
     struct stat status {};
-    if (::stat(name.c_str(), &status) != 0) {
+    if (!listedRegular && ::stat(name.c_str(), &status) != 0) {
         reason = std::generic_category().message(errno);
         return std::nullopt;
     }
-    const bool regular = S_ISREG(status.st_mode);
+    const bool regular = listedRegular || S_ISREG(status.st_mode);
     if (!regular) {
         reason = notRegular;
         return std::nullopt;

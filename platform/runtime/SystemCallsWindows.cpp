@@ -128,7 +128,9 @@ constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDD
 
 } // namespace
 
-std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name, std::string& reason) {
+// Windows opens no other kind of file by its name here, listed or not: nothing to look at first.
+std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name, std::string& reason,
+                                                    bool /*listedRegular*/) {
     const std::optional<std::wstring> wideName = WideFromUtf8(name);
     if (!wideName || wideName->empty()) {
         reason = std::make_error_code(std::errc::invalid_argument).message();

@@ -175,19 +175,20 @@ TEST(ListMatchingFiles, ListsANameThatStartsWithAStar) {
 #endif
 
 // What each listing gives of one folder: the matching regular files, every matching entry, the
-// subfolders, and those of them that are links.
+// subfolders, those of them that are links, and the entries that are regular files themselves.
 struct Lists {
     Names files;
     Names entries;
     Names subfolders;
     Names linkedSubfolders;
+    Names regularEntries; // the entries that are regular files themselves, no links
 
     bool operator==(const Lists&) const = default;
 };
 
 void PrintTo(const Lists& lists, std::ostream* out) {
-    for (const Names* names :
-         {&lists.files, &lists.entries, &lists.subfolders, &lists.linkedSubfolders}) {
+    for (const Names* names : {&lists.files, &lists.entries, &lists.subfolders,
+                               &lists.linkedSubfolders, &lists.regularEntries}) {
         *out << names->size() << " names:";
         for (const std::string& name : *names) {
             *out << " [" << name << "]";
@@ -199,7 +200,13 @@ void PrintTo(const Lists& lists, std::ostream* out) {
 Lists ListedByTheProgram(const std::string& folder) {
     Lists lists;
     lists.files = ListMatchingFiles(folder, "*.mp3").value_or(Names{"(failed)"});
-    lists.entries = ListMatchingEntries(folder, "*.mp3").value_or(Names{"(failed)"});
+    for (const MatchingEntry& entry :
+         ListMatchingEntries(folder, "*.mp3").value_or(std::vector<MatchingEntry>{{"(failed)"}})) {
+        lists.entries.push_back(entry.name);
+        if (entry.regular) {
+            lists.regularEntries.push_back(entry.name);
+        }
+    }
     for (const Subfolder& subfolder : ListSubfolders(folder).value_or(std::vector<Subfolder>{})) {
         lists.subfolders.push_back(subfolder.name);
         if (subfolder.isLink) {
@@ -224,6 +231,9 @@ Lists ListedByTheStandardLibrary(const std::string& folder) {
             if (entry.is_regular_file(error)) {
                 lists.files.push_back(name);
             }
+            if (entry.is_regular_file(error) && !entry.is_symlink(error)) {
+                lists.regularEntries.push_back(name);
+            }
         }
         if (entry.is_directory(error)) {
             lists.subfolders.push_back(name);
@@ -232,8 +242,8 @@ Lists ListedByTheStandardLibrary(const std::string& folder) {
             }
         }
     }
-    for (Names* names :
-         {&lists.files, &lists.entries, &lists.subfolders, &lists.linkedSubfolders}) {
+    for (Names* names : {&lists.files, &lists.entries, &lists.subfolders, &lists.linkedSubfolders,
+                         &lists.regularEntries}) {
         std::sort(names->begin(), names->end(), NaturalLess);
     }
     return lists;
