@@ -20,7 +20,7 @@ namespace quaverly {
 // so one thread costs nothing over a plain loop.
 //
 // With `mostThreads` above `threads`, a thread whose jobs keep waiting (a cold cache, a slow disk
-// or share) starts one more, up to that many: more requests in flight then answer sooner, while a
+// or share) starts a few more, up to that many: more requests in flight then answer sooner, while a
 // run whose jobs take no time pays for no thread it does not need.
 template <typename Slot> class OrderedJobs {
 public:
@@ -69,6 +69,9 @@ public:
     static constexpr auto kSlowJob = std::chrono::microseconds(200);
     // One slow job may have been put aside by the scheduler; this many in a row were not.
     static constexpr std::size_t kSlowJobsBeforeGrowing = 2;
+    // Storage that keeps one thread waiting keeps them all: a few at a time reach the most sooner
+    // (on a cold disk here 64 in flight were reached some milliseconds earlier than one by one).
+    static constexpr std::size_t kThreadsAddedAtOnce = 4;
 
     // The next index's slot once its job is done, valid until the next call. An exception that
     // the job threw is thrown here, in order. Calling it more than count times is an error.
@@ -143,7 +146,10 @@ private:
             if (slowInARow >= kSlowJobsBeforeGrowing && workers_.size() < mostThreads_ &&
                 claimed_ < count_ && !stopping_) {
                 // Started under the lock, so that the destructor never joins while one is added.
-                workers_.emplace_back([this] { work(); });
+                for (std::size_t added = 0;
+                     added < kThreadsAddedAtOnce && workers_.size() < mostThreads_; ++added) {
+                    workers_.emplace_back([this] { work(); });
+                }
                 slowInARow = 0;
             }
         }

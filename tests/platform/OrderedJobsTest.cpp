@@ -199,6 +199,7 @@ TEST_P(Growth, AddsThreadsOnlyForJobsThatWait) {
 INSTANTIATE_TEST_SUITE_P(
     OrderedJobs, Growth,
     ::testing::Values(GrowthCase{"SlowJobsAddThreadsUpToTheMost", SlowSquare, 40, 2, 4, 4},
+                      GrowthCase{"SlowJobsAddSeveralAtOnceUpToTheMost", SlowSquare, 200, 2, 11, 11},
                       GrowthCase{"FastJobsAddNone", Square, 2000, 2, 4, 2},
                       GrowthCase{"NoMoreThanTheIndices", SlowSquare, 3, 2, 8, 2},
                       GrowthCase{"NoneWithoutAMostAboveTheStart", SlowSquare, 40, 2, 0, 2},
