@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GrowthCase{"SlowJobsAddThreadsUpToTheMost", SlowSquare, 40, 2, 4, 4},
                       GrowthCase{"SlowJobsAddSeveralAtOnceUpToTheMost", SlowSquare, 200, 2, 11, 11},
                       GrowthCase{"FastJobsAddNone", Square, 2000, 2, 4, 2},
-                      GrowthCase{"NoMoreThanTheIndices", SlowSquare, 3, 2, 8, 2},
+                      GrowthCase{"NoMoreThanTheIndices", SlowSquare, 5, 2, 8, 5},
                       GrowthCase{"NoneWithoutAMostAboveTheStart", SlowSquare, 40, 2, 0, 2},
                       GrowthCase{"NoneOnTheCallersThread", SlowSquare, 10, 1, 4, 0}),
     [](const ::testing::TestParamInfo<GrowthCase>& info) { return info.param.name; });
