@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace quaverly {
@@ -17,6 +18,27 @@ constexpr double kSecondsToDays = std::bit_cast<double>(0x3EE845C8A0CE5139ULL);
 constexpr std::int32_t kLastScanOffset = static_cast<std::int32_t>(clsMP3time::kHeadSize) - 2;
 constexpr std::int32_t kLastHeadOffset = static_cast<std::int32_t>(clsMP3time::kHeadSize) - 1;
 constexpr std::int32_t kSkipAfterRejection = 5;
+constexpr std::int32_t kWordBytes = 8;
+
+// Whether a sync, whole or four bits in, may start at any of the eight bytes from `bytes` on:
+// either needs the byte's low four bits set and the top three of the byte after it
+//   byte      ....1111
+//   next      111.....
+// Each test turns the bits it needs over, so that a byte that has them all is zero; a zero byte
+// is found by the borrow it takes from its top bit when one is subtracted from every byte.
+bool MaySyncAmongEight(const std::uint8_t* bytes) {
+    constexpr std::uint64_t kLowNibbles = 0x0F0F0F0F0F0F0F0FULL;
+    constexpr std::uint64_t kTopThreeBits = 0xE0E0E0E0E0E0E0E0ULL;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+    std::uint64_t these = 0;
+    std::uint64_t next = 0;
+    std::memcpy(&these, bytes, sizeof these);
+    std::memcpy(&next, bytes + 1, sizeof next);
+    const std::uint64_t missing =
+        ((these & kLowNibbles) ^ kLowNibbles) | ((next & kTopThreeBits) ^ kTopThreeBits);
+    return ((missing - kOnes) & ~missing & kTopBits) != 0;
+}
 
 constexpr std::int32_t kReservedFrequency = 99999;
 
@@ -144,6 +166,13 @@ std::array<std::uint8_t, 2> clsMP3time::ShiftNibble(std::span<const std::uint8_t
 void clsMP3time::ScanHead(const Head& head) {
     std::int32_t offset = 0;
     while (offset <= kLastScanOffset) {
+        // Eight bytes at a time where none can start a sync: a head without one is passed over
+        // whole, and that is most of the work on such a file.
+        if (offset + kWordBytes <= kLastHeadOffset &&
+            !MaySyncAmongEight(head.data() + static_cast<std::size_t>(offset))) {
+            offset += kWordBytes;
+            continue;
+        }
         // Either sync test needs the low four bits of this byte set; most bytes fail here.
         if ((head[offset] & 0x0F) != 0x0F) {
             ++offset;

@@ -99,9 +99,10 @@ std::vector<OptionDeclaration> Declarations() {
         {{"jobs"},
          "N",
          "Analyse up to N files at once (1 to " + std::to_string(kMostJobs) + ", default " +
-             std::to_string(kDefaultJobs) +
-             "). The output is the same whatever N: more files in flight make a cold cache, a "
-             "spinning disk or a network share answer sooner."},
+             std::to_string(kDefaultJobs) + "): " + std::to_string(kFilesInFlight) +
+             " at first, more only while the files are slow to come. The output is the same "
+             "whatever N: more files in flight make a cold cache, a spinning disk or a network "
+             "share answer sooner."},
         {{"files-from"},
          "FILE",
          "Also read paths from FILE, one per line (- for standard input), each analysed as soon "

@@ -19,8 +19,8 @@ struct OutputMode {
     OutputFormat format = OutputFormat::Text;
 };
 
-// Files analysed at once when --jobs does not say.
-constexpr std::size_t kDefaultJobs = kFilesInFlight;
+// Files analysed at once at most when --jobs does not say: a run starts with kFilesInFlight.
+constexpr std::size_t kDefaultJobs = kMostFilesInFlight;
 constexpr std::size_t kMostJobs = 64;
 
 struct Options {

@@ -10,14 +10,15 @@ namespace quaverly::cli {
 static_assert(ExactAnalysis::kFirstReadSize <= clsMP3time::kHeadSize);
 
 void AnalyseFile(const std::string& name, const std::optional<ExactOptions>& exact,
-                 ExactAnalysis& analysis, FileAnalysis& slot, const std::atomic<bool>* stop) {
+                 ExactAnalysis& analysis, FileAnalysis& slot, const std::atomic<bool>* stop,
+                 bool listedRegular) {
     slot.analyser.FileName(name);
     slot.exact.reset();
     slot.firstFrame.reset();
     slot.failure.reset();
     slot.stopped = false;
     InputFile file;
-    const bool opened = file.open(name);
+    const bool opened = file.open(name, listedRegular);
     if (opened) {
         file.keepStart(clsMP3time::kHeadSize);
         slot.fileBytes = *file.length();

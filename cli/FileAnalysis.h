@@ -33,8 +33,9 @@ struct FileAnalysis {
 // is given, which ends early once `stop` turns true. The file is opened once and its start read
 // once for both analyses: on a slow disk or a share each open and each request is a wait. The
 // exact analysis runs in `analysis`, which keeps its buffers for the caller's next file.
+// `listedRegular`: its folder's listing found it a regular file (InputFile::open).
 void AnalyseFile(const std::string& name, const std::optional<ExactOptions>& exact,
                  ExactAnalysis& analysis, FileAnalysis& slot,
-                 const std::atomic<bool>* stop = nullptr);
+                 const std::atomic<bool>* stop = nullptr, bool listedRegular = false);
 
 } // namespace quaverly::cli

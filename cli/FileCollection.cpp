@@ -28,8 +28,8 @@ void CollectFolder(const std::string& folder, bool recursive, std::vector<WorkIt
         items.push_back(UnreadableFolder(folder));
         return;
     }
-    for (const std::string& entry : *entries) {
-        items.push_back({WorkItem::Kind::File, JoinPath(folder, entry), {}});
+    for (const MatchingEntry& entry : *entries) {
+        items.push_back({WorkItem::Kind::File, JoinPath(folder, entry.name), {}, entry.regular});
     }
     if (!recursive) {
         return;

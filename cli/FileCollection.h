@@ -18,6 +18,7 @@ struct WorkItem {
     Kind kind = Kind::End;
     std::string name; // raw bytes; shown escaped when said
     std::string text;
+    bool listedRegular = false; // a File that its folder's listing found a regular file
 };
 
 // What a path given by the user stands for: a file (or anything that is no folder) for itself, a

@@ -27,28 +27,30 @@ std::size_t ThreadCount(const WorkFeed& feed, std::size_t jobs) {
 
 FileJobs::FileJobs(WorkFeed& feed, const std::optional<ExactOptions>& exact, std::size_t jobs,
                    const std::optional<RepairOptions>& repair)
-    : jobs_(JobCount(feed), ThreadCount(feed, jobs),
-            ThreadCount(feed, jobs) * kWaitingResultsPerThread,
-            [&feed, exact, repair](std::size_t index, FileAnalysis& slot, ExactAnalysis& analysis) {
-                slot.item = feed.take(index);
-                slot.repair.reset();
-                slot.stopped = false;
-                if (slot.item.kind != WorkItem::Kind::File) {
-                    return;
-                }
-                const std::atomic<bool>& stop = system::StopRequested();
-                if (stop) {
-                    slot.stopped = true; // no new file once a stop is asked
-                    return;
-                }
-                // Taken before the file is read: a change after it stops the repair.
-                const std::optional<FileIdentity> identity =
-                    repair ? IdentityOf(slot.item.name) : std::nullopt;
-                AnalyseFile(slot.item.name, exact, analysis, slot, &stop);
-                if (repair && exact && slot.exact && !slot.stopped) {
-                    slot.repair = RepairFile(slot.item.name, *slot.exact, identity, slot.fileBytes,
-                                             *exact, *repair);
-                }
-            }) {}
+    : jobs_(
+          JobCount(feed), ThreadCount(feed, std::min(jobs, kFilesInFlight)),
+          ThreadCount(feed, std::min(jobs, kFilesInFlight)) * kWaitingResultsPerThread,
+          [&feed, exact, repair](std::size_t index, FileAnalysis& slot, ExactAnalysis& analysis) {
+              slot.item = feed.take(index);
+              slot.repair.reset();
+              slot.stopped = false;
+              if (slot.item.kind != WorkItem::Kind::File) {
+                  return;
+              }
+              const std::atomic<bool>& stop = system::StopRequested();
+              if (stop) {
+                  slot.stopped = true; // no new file once a stop is asked
+                  return;
+              }
+              // Taken before the file is read: a change after it stops the repair.
+              const std::optional<FileIdentity> identity =
+                  repair ? IdentityOf(slot.item.name) : std::nullopt;
+              AnalyseFile(slot.item.name, exact, analysis, slot, &stop, slot.item.listedRegular);
+              if (repair && exact && slot.exact && !slot.stopped) {
+                  slot.repair = RepairFile(slot.item.name, *slot.exact, identity, slot.fileBytes,
+                                           *exact, *repair);
+              }
+          },
+          ThreadCount(feed, jobs)) {}
 
 } // namespace quaverly::cli

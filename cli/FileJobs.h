@@ -10,7 +10,8 @@
 namespace quaverly::cli {
 
 // The items' analyses, run on up to `jobs` threads ahead of the report and handed back in order,
-// so that a slow disk or a network share has several files in flight. No more threads start than
+// so that a slow disk or a network share has several files in flight: kFilesInFlight at first,
+// more only while the files keep the threads waiting. No more threads start than
 // there are files, when the feed knows how many: one file is analysed on the caller's thread. The
 // items ahead wait in a window of slots: memory stays bounded whatever the number of files.
 class FileJobs {

@@ -3,6 +3,7 @@
 #include "SystemCalls.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace quaverly::cli {
@@ -13,17 +14,31 @@ WorkFeed::WorkFeed(const std::vector<std::string>& paths, std::optional<PathRead
     if (list_) {
         return;
     }
-    while (!ended_) {
-        append(produce());
+    for (bool ended = false; !ended;) {
+        std::vector<WorkItem> items = produce();
+        const auto end = std::find_if(items.begin(), items.end(), [](const WorkItem& item) {
+            return item.kind == WorkItem::Kind::End;
+        });
+        ended = end != items.end();
+        items.erase(end, items.end());
+        if (known_.empty()) {
+            known_ = std::move(items);
+        } else {
+            known_.insert(known_.end(), std::make_move_iterator(items.begin()),
+                          std::make_move_iterator(items.end()));
+        }
     }
-    itemCount_ = ready_.size();
+    itemCount_ = known_.size();
     fileCount_ = static_cast<std::size_t>(
-        std::count_if(ready_.begin(), ready_.end(), [](const std::optional<WorkItem>& item) {
-            return item->kind == WorkItem::Kind::File;
-        }));
+        std::count_if(known_.begin(), known_.end(),
+                      [](const WorkItem& item) { return item.kind == WorkItem::Kind::File; }));
 }
 
 WorkItem WorkFeed::take(std::size_t index) {
+    if (itemCount_) {
+        // Each index is taken once, by one thread, from items that no longer change: no lock.
+        return index < known_.size() ? std::move(known_[index]) : WorkItem{};
+    }
     std::unique_lock lock(mutex_);
     while (true) {
         if (index < firstIndex_ + ready_.size()) {

@@ -14,9 +14,10 @@
 namespace quaverly::cli {
 
 // The run's items in order: those of the paths given, then those of the list of paths as it is
-// read. Several threads take items by index, each index once, in any order; only what they have
-// not taken yet is held, so a list of any length costs the memory of a few items. Without a
-// list every item is known at once, and so is their number.
+// read. Several threads take items by index, each index once, in any order; of a list only what
+// they have not taken yet is held, so a list of any length costs the memory of a few items.
+// Without a list every item is known at once, and so is their number: they are taken without a
+// lock, each leaving an empty item behind.
 class WorkFeed {
 public:
     WorkFeed(const std::vector<std::string>& paths, std::optional<PathReader> list,
@@ -42,6 +43,8 @@ private:
     bool recursive_;
     std::optional<std::size_t> fileCount_;
     std::optional<std::size_t> itemCount_;
+
+    std::vector<WorkItem> known_; // every item, when there is no list
 
     std::mutex mutex_;
     std::condition_variable produced_;

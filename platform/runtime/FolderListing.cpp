@@ -3,8 +3,7 @@
 #include "SystemCalls.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
+#include <utility>
 
 namespace quaverly {
 namespace {
@@ -13,64 +12,58 @@ char FoldCase(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
+// Calls visit(name, kind) for each entry of the folder whose name is not hidden (no leading
+// dot); false when the folder cannot be listed to its end. A name that has no form in our bytes
+// (on Windows, UTF-16 that is not valid) could not be opened again by name: it comes empty and
+// is left out with the hidden ones.
+template <typename Visit> bool ForEachVisibleEntry(const std::string& folder, Visit visit) {
+    return system::VisitFolder(folder, [&](std::string_view name, system::EntryKind kind) {
+        if (!name.empty() && name.front() != '.') {
+            visit(name, kind);
+        }
+    });
 }
 
-// Compares two digit runs by value: fewer significant digits is smaller.
-int CompareDigitRuns(std::string_view left, std::string_view right) {
-    const auto significant = [](std::string_view run) {
-        const std::size_t first = run.find_first_not_of('0');
-        return first == std::string_view::npos ? std::string_view{} : run.substr(first);
-    };
-    const std::string_view a = significant(left);
-    const std::string_view b = significant(right);
-    if (a.size() != b.size()) {
-        return a.size() < b.size() ? -1 : 1;
+// The kind of the file an entry leads to, its link followed; nothing when it leads nowhere.
+std::optional<system::EntryKind> FollowedKind(const std::string& folder, std::string_view name,
+                                              system::EntryKind kind) {
+    if (kind != system::EntryKind::Link) {
+        return kind;
     }
-    return a.compare(b);
+    return system::KindOfFile(JoinFolderEntry(folder, std::string(name)));
 }
 
-std::string_view DigitRun(std::string_view text, std::size_t from) {
-    std::size_t end = from;
-    while (end < text.size() && IsDigit(text[end])) {
-        ++end;
-    }
-    return text.substr(from, end - from);
-}
-
-int CompareNaturally(std::string_view left, std::string_view right) {
-    std::size_t i = 0;
-    std::size_t j = 0;
-    while (i < left.size() && j < right.size()) {
-        if (IsDigit(left[i]) && IsDigit(right[j])) {
-            const std::string_view a = DigitRun(left, i);
-            const std::string_view b = DigitRun(right, j);
-            if (const int order = CompareDigitRuns(a, b); order != 0) {
-                return order;
+// The names of the visible entries that match the pattern and pass `keep`, in natural order.
+template <typename Keep>
+std::optional<std::vector<std::string>> ListMatching(const std::string& folder,
+                                                     std::string_view pattern, Keep keep) {
+    std::vector<std::string> names;
+    const bool listed =
+        ForEachVisibleEntry(folder, [&](std::string_view name, system::EntryKind kind) {
+            if (MatchesPattern(name, pattern) && keep(name, kind)) {
+                names.emplace_back(name);
             }
-            i += a.size();
-            j += b.size();
-            continue;
-        }
-        const auto a = static_cast<unsigned char>(FoldCase(left[i]));
-        const auto b = static_cast<unsigned char>(FoldCase(right[j]));
-        if (a != b) {
-            return a < b ? -1 : 1;
-        }
-        ++i;
-        ++j;
+        });
+    if (!listed) {
+        return std::nullopt;
     }
-    if (i < left.size() || j < right.size()) {
-        return i < left.size() ? 1 : -1;
-    }
-    return 0;
+    SortNaturally(names);
+    return names;
 }
 
-// A name that has no form in our bytes (on Windows, UTF-16 that is not valid) could not be opened
-// again by name: it comes back empty and is left out with the hidden ones.
-std::string EntryName(const std::filesystem::directory_entry& entry) {
-    return system::NameFromPath(entry.path().filename()).value_or(std::string());
+// Entries with a name, in the natural order of their names.
+template <typename Entry> std::vector<Entry> InNaturalOrder(std::vector<Entry> entries) {
+    std::vector<std::string_view> names;
+    names.reserve(entries.size());
+    for (const Entry& entry : entries) {
+        names.push_back(entry.name);
+    }
+    std::vector<Entry> sorted;
+    sorted.reserve(entries.size());
+    for (const std::size_t index : NaturalOrder(names)) {
+        sorted.push_back(std::move(entries[index]));
+    }
+    return sorted;
 }
 
 } // namespace
@@ -104,88 +97,40 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
     return p == pattern.size();
 }
 
-bool NaturalLess(std::string_view left, std::string_view right) {
-    if (const int order = CompareNaturally(left, right); order != 0) {
-        return order < 0;
-    }
-    return left < right;
-}
-
-namespace {
-
-// Calls visit(entry, name) for each entry of the folder whose name is not hidden (no leading
-// dot); false when the folder cannot be listed to its end.
-template <typename Visit> bool ForEachVisibleEntry(const std::string& folder, Visit visit) {
-    namespace fs = std::filesystem;
-    const std::optional<fs::path> path = system::PathFromName(folder);
-    if (!path) {
-        return false;
-    }
-    std::error_code error;
-    fs::directory_iterator entries(*path, fs::directory_options::none, error);
-    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
-        std::string name = EntryName(*entries);
-        if (!name.empty() && name.front() != '.') {
-            visit(*entries, std::move(name));
-        }
-    }
-    return !error;
-}
-
-} // namespace
-
-namespace {
-
-// The names of the visible entries that match the pattern and pass `keep`, in natural order.
-template <typename Keep>
-std::optional<std::vector<std::string>> ListMatching(const std::string& folder,
-                                                     std::string_view pattern, Keep keep) {
-    std::vector<std::string> names;
-    const bool listed = ForEachVisibleEntry(
-        folder, [&](const std::filesystem::directory_entry& entry, std::string name) {
-            if (MatchesPattern(name, pattern) && keep(entry)) {
-                names.push_back(std::move(name));
-            }
-        });
-    if (!listed) {
-        return std::nullopt;
-    }
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return NaturalLess(a, b); });
-    return names;
-}
-
-} // namespace
-
 std::optional<std::vector<std::string>> ListMatchingFiles(const std::string& folder,
                                                           std::string_view pattern) {
-    return ListMatching(folder, pattern, [](const std::filesystem::directory_entry& entry) {
-        std::error_code statusError;
-        return entry.is_regular_file(statusError);
+    return ListMatching(folder, pattern, [&](std::string_view name, system::EntryKind kind) {
+        return FollowedKind(folder, name, kind) == system::EntryKind::Regular;
     });
 }
 
-std::optional<std::vector<std::string>> ListMatchingEntries(const std::string& folder,
-                                                            std::string_view pattern) {
-    return ListMatching(folder, pattern,
-                        [](const std::filesystem::directory_entry&) { return true; });
-}
-
-std::optional<std::vector<Subfolder>> ListSubfolders(const std::string& folder) {
-    std::vector<Subfolder> subfolders;
-    const bool listed = ForEachVisibleEntry(
-        folder, [&](const std::filesystem::directory_entry& entry, std::string name) {
-            std::error_code statusError;
-            if (entry.is_directory(statusError)) {
-                subfolders.push_back({std::move(name), entry.is_symlink(statusError)});
+std::optional<std::vector<MatchingEntry>> ListMatchingEntries(const std::string& folder,
+                                                              std::string_view pattern) {
+    std::vector<MatchingEntry> found;
+    const bool listed =
+        ForEachVisibleEntry(folder, [&](std::string_view name, system::EntryKind kind) {
+            if (MatchesPattern(name, pattern)) {
+                found.push_back({std::string(name), kind == system::EntryKind::Regular});
             }
         });
     if (!listed) {
         return std::nullopt;
     }
-    std::sort(subfolders.begin(), subfolders.end(),
-              [](const Subfolder& a, const Subfolder& b) { return NaturalLess(a.name, b.name); });
-    return subfolders;
+    return InNaturalOrder(std::move(found));
+}
+
+std::optional<std::vector<Subfolder>> ListSubfolders(const std::string& folder) {
+    std::vector<Subfolder> found;
+    const bool listed =
+        ForEachVisibleEntry(folder, [&](std::string_view name, system::EntryKind kind) {
+            if (FollowedKind(folder, name, kind) == system::EntryKind::Folder) {
+                found.push_back({std::string(name), kind == system::EntryKind::Link});
+            }
+        });
+    if (!listed) {
+        return std::nullopt;
+    }
+    return InNaturalOrder(std::move(found));
 }
 
 std::string JoinFolderEntry(const std::string& folder, const std::string& entry) {

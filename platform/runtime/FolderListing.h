@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NaturalOrder.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,10 +13,6 @@ namespace quaverly {
 // "*.mp3" expect on every file system.
 [[nodiscard]] bool MatchesPattern(std::string_view name, std::string_view pattern);
 
-// Natural order ignoring letter case: "Track 2" before "Track 10", "b.mp3" before "C.mp3".
-// Names equal but for case or leading zeros fall back to their bytes, so the order is total.
-[[nodiscard]] bool NaturalLess(std::string_view left, std::string_view right);
-
 // The folder's regular files (links to them included) whose names match the pattern, hidden
 // ones left out, in natural order. Each name keeps the bytes the file system gave it.
 // Nothing when the folder cannot be read.
@@ -23,9 +21,15 @@ namespace quaverly {
 
 // Every entry of the folder whose name matches the pattern, whatever it is (a folder, a FIFO, a
 // link to nothing), hidden ones left out, in natural order: a caller that must account for each
-// matching entry says why it cannot read the ones that are no regular file.
-[[nodiscard]] std::optional<std::vector<std::string>> ListMatchingEntries(const std::string& folder,
-                                                                          std::string_view pattern);
+// matching entry says why it cannot read the ones that are no regular file. Each says whether
+// the folder told it a regular file itself (a link is not followed), so that its opening need
+// not look again.
+struct MatchingEntry {
+    std::string name;
+    bool regular = false;
+};
+[[nodiscard]] std::optional<std::vector<MatchingEntry>>
+ListMatchingEntries(const std::string& folder, std::string_view pattern);
 
 // The folder's subfolders, hidden ones left out, in natural order; links to folders are
 // included and marked, so that a walk down the tree can avoid going round in circles.

@@ -10,7 +10,7 @@ InputFile::~InputFile() {
     close();
 }
 
-bool InputFile::open(const std::string& path) {
+bool InputFile::open(const std::string& path, bool listedRegular) {
     close();
     reads_ = {};
     readError_.reset();
@@ -21,7 +21,7 @@ bool InputFile::open(const std::string& path) {
         return false;
     }
     const std::optional<system::OpenedFile> opened =
-        system::OpenRegularFileForReading(path, openError_);
+        system::OpenRegularFileForReading(path, openError_, listedRegular);
     if (!opened) {
         return false;
     }

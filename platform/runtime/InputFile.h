@@ -23,8 +23,9 @@ public:
     ~InputFile();
 
     // Fails for an empty or missing name, a non-regular file and an unreadable file, which
-    // openError() then tells; a file of any other kind is not opened at all.
-    [[nodiscard]] bool open(const std::string& path);
+    // openError() then tells; a file of any other kind is not opened at all. `listedRegular`:
+    // the listing of its folder found it a regular file (see OpenRegularFileForReading).
+    [[nodiscard]] bool open(const std::string& path, bool listedRegular = false);
 
     // Takes over a file opened ahead (see ReadAhead), and reads what was read of its start then
     // from memory.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -22,6 +23,10 @@ struct NoJobContext {};
 // `window` results exist at once. With one thread none is started and next() runs the job itself,
 // so one thread costs nothing over a plain loop.
 //
+// With `mostThreads` above `threads`, a thread whose jobs keep waiting (a cold cache, a slow disk
+// or share) starts a few more, up to that many: more requests in flight then answer sooner, while a
+// run whose jobs take no time pays for no thread it does not need.
+//
 // A Context is what a job keeps from one index to the next on the same thread (its buffers, say):
 // each thread has one of its own, made when it starts and destroyed before it ends. A thread_local
 // would not do: mingw-w64 frees a thread's storage before it runs the destructors of the
@@ -34,12 +39,17 @@ public:
                                    std::function<void(std::size_t index, Slot& slot, Context&)>,
                                    std::function<void(std::size_t index, Slot& slot)>>;
 
-    OrderedJobs(std::size_t count, std::size_t threads, std::size_t window, Job job)
+    OrderedJobs(std::size_t count, std::size_t threads, std::size_t window, Job job,
+                std::size_t mostThreads = 0)
         : count_(count), job_(std::move(job)), slots_(std::max({window, threads, std::size_t{1}})),
           states_(slots_.size()) {
         if (threads > 1) {
             const std::size_t started = std::min(threads, count);
-            workers_.reserve(started);
+            pooled_ = started > 0;
+            mostThreads_ = std::max(started, std::min(mostThreads, count));
+            workers_.reserve(mostThreads_);
+            // A thread may add another as soon as it runs.
+            const std::lock_guard lock(mutex_);
             for (std::size_t i = 0; i < started; ++i) {
                 workers_.emplace_back([this] { work(); });
             }
@@ -61,13 +71,25 @@ public:
         }
     }
 
-    // The threads started: none for one thread, else one for each index at most.
-    [[nodiscard]] std::size_t threads() const { return workers_.size(); }
+    // The threads started so far: none for one thread, else one for each index at most.
+    [[nodiscard]] std::size_t threads() const {
+        const std::lock_guard lock(mutex_);
+        return workers_.size();
+    }
+
+    // A job that takes longer than this waited for its storage: a warm file takes some tens of
+    // microseconds, one from a cold disk some hundreds.
+    static constexpr auto kSlowJob = std::chrono::microseconds(200);
+    // One slow job may have been put aside by the scheduler; this many in a row were not.
+    static constexpr std::size_t kSlowJobsBeforeGrowing = 2;
+    // Storage that keeps one thread waiting keeps them all: a few at a time reach the most sooner
+    // (on a cold disk here 64 in flight were reached some milliseconds earlier than one by one).
+    static constexpr std::size_t kThreadsAddedAtOnce = 4;
 
     // The next index's slot once its job is done, valid until the next call. An exception that
     // the job threw is thrown here, in order. Calling it more than count times is an error.
     Slot& next() {
-        if (workers_.empty()) {
+        if (!pooled_) {
             Slot& slot = slots_[consumed_ % slots_.size()];
             run(consumed_++, slot, callerContext_);
             return slot;
@@ -112,6 +134,7 @@ private:
 
     void work() {
         Context context;
+        std::size_t slowInARow = 0;
         std::unique_lock lock(mutex_);
         for (;;) {
             // A slot is free once the consumer has taken the result that last filled it.
@@ -128,17 +151,28 @@ private:
             const std::size_t index = claimed_++;
             lock.unlock();
             std::exception_ptr failure;
+            const auto started = std::chrono::steady_clock::now();
             try {
                 run(index, slots_[index % slots_.size()], context);
             } catch (...) {
                 failure = std::current_exception();
             }
+            slowInARow = std::chrono::steady_clock::now() - started > kSlowJob ? slowInARow + 1 : 0;
             lock.lock();
             State& state = states_[index % slots_.size()];
             state.done = true;
             state.failure = std::move(failure);
             if (consumerWaits_ && index == awaited_) {
                 resultReady_.notify_one();
+            }
+            if (slowInARow >= kSlowJobsBeforeGrowing && workers_.size() < mostThreads_ &&
+                claimed_ < count_ && !stopping_) {
+                // Started under the lock, so that the destructor never joins while one is added.
+                for (std::size_t added = 0;
+                     added < kThreadsAddedAtOnce && workers_.size() < mostThreads_; ++added) {
+                    workers_.emplace_back([this] { work(); });
+                }
+                slowInARow = 0;
             }
         }
     }
@@ -151,7 +185,7 @@ private:
     std::vector<Slot> slots_;
     Context callerContext_;     // for the jobs next() runs itself, when no thread is started
     std::vector<State> states_; // guarded by mutex_, like every counter below
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable roomFreed_;
     std::condition_variable resultReady_;
     std::size_t claimed_ = 0;  // the indices handed to a thread so far
@@ -160,7 +194,9 @@ private:
     std::size_t awaited_ = 0; // the index the consumer waits for, while consumerWaits_
     bool consumerWaits_ = false;
     bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    bool pooled_ = false; // else next() runs each job itself
+    std::size_t mostThreads_ = 0;
+    std::vector<std::thread> workers_; // reserved for mostThreads_: never moved while threads run
 };
 
 } // namespace quaverly

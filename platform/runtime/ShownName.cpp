@@ -136,6 +136,16 @@ std::string ShownName(std::string_view nativeName) {
     std::string shown;
     shown.reserve(nativeName.size());
     while (!nativeName.empty()) {
+        // Most names are mostly printable ASCII, shown as it is in one piece.
+        const std::size_t plain = static_cast<std::size_t>(
+            std::find_if(nativeName.begin(), nativeName.end(),
+                         [](char c) { return c < ' ' || c > '~' || c == '\\'; }) -
+            nativeName.begin());
+        shown.append(nativeName.substr(0, plain));
+        nativeName.remove_prefix(plain);
+        if (nativeName.empty()) {
+            break;
+        }
         const Sequence sequence = DecodeOne(nativeName);
         if (sequence.length == 0) {
             shown += "\\x";

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,8 +32,11 @@ struct OpenedFile {
 // other kind of file, a name the system cannot take, and a file that cannot be opened, with the
 // system's words for why in `reason`. Any other kind of file is found out before it is opened:
 // opening a FIFO releases its writer, opening a device can rewind a tape or reset a board.
-[[nodiscard]] std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name,
-                                                                  std::string& reason);
+// `listedRegular` says that the listing of its folder found it out already, a regular file and
+// no link, and spares the look that would cost as much as the open itself; a file of another
+// kind put in its place since is opened without waiting, and refused unread.
+[[nodiscard]] std::optional<OpenedFile>
+OpenRegularFileForReading(const std::string& name, std::string& reason, bool listedRegular = false);
 
 // One read from the offset on: how many bytes it read, 0 at the end of the file; nothing on an
 // error (a bad sector, a share that went away), with the system's words in `reason`. An
@@ -42,6 +46,19 @@ struct OpenedFile {
                                                     std::string& reason);
 
 void CloseFile(FileHandle handle);
+
+// What an entry of a folder is, as the folder tells it: a link is not followed.
+enum class EntryKind { Regular, Folder, Link, Other };
+
+// Calls `visit` with the name and the kind of each entry of the folder but "." and "..", in the
+// order the system gives them; false when the folder cannot be read to its end. A name with no
+// form in this program's bytes (on Windows, UTF-16 that is not valid) comes empty.
+[[nodiscard]] bool
+VisitFolder(const std::string& folder,
+            const std::function<void(std::string_view name, EntryKind kind)>& visit);
+
+// The kind of the file a name leads to, through links; nothing when it leads to no file.
+[[nodiscard]] std::optional<EntryKind> KindOfFile(const std::string& name);
 
 // The path for a name, and a path's name, both in the bytes this program uses for names.
 [[nodiscard]] std::optional<std::filesystem::path> PathFromName(const std::string& name);

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
@@ -58,16 +59,77 @@ std::string FolderOf(const std::string& name) {
     return folder.empty() ? std::string(".") : folder.native();
 }
 
+EntryKind KindOfMode(mode_t mode) {
+    if (S_ISREG(mode)) {
+        return EntryKind::Regular;
+    }
+    if (S_ISDIR(mode)) {
+        return EntryKind::Folder;
+    }
+    return S_ISLNK(mode) ? EntryKind::Link : EntryKind::Other;
+}
+
+// The kind the folder tells with the entry, asked of the file itself only where the file system
+// does not tell it: a status call per entry would cost more than the whole listing.
+EntryKind KindOfEntry(DIR* folder, const dirent& entry) {
+    switch (entry.d_type) {
+    case DT_REG:
+        return EntryKind::Regular;
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_LNK:
+        return EntryKind::Link;
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryKind::Other;
+    }
+    struct stat status {};
+    if (::fstatat(::dirfd(folder), entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return EntryKind::Other; // gone since the folder was read
+    }
+    return KindOfMode(status.st_mode);
+}
+
 } // namespace
 
-std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name, std::string& reason) {
-    const std::string notRegular = "not a regular file";
+bool VisitFolder(const std::string& folder,
+                 const std::function<void(std::string_view name, EntryKind kind)>& visit) {
+    DIR* const stream = ::opendir(folder.c_str());
+    if (stream == nullptr) {
+        return false;
+    }
+    // Only errno tells a failed read from the end of the folder.
+    errno = 0;
+    while (const dirent* entry = ::readdir(stream)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            visit(name, KindOfEntry(stream, *entry));
+        }
+        errno = 0;
+    }
+    const bool ended = errno == 0;
+    ::closedir(stream);
+    return ended;
+}
+
+std::optional<EntryKind> KindOfFile(const std::string& name) {
     struct stat status {};
     if (::stat(name.c_str(), &status) != 0) {
+        return std::nullopt;
+    }
+    return KindOfMode(status.st_mode);
+}
+
+std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name, std::string& reason,
+                                                    bool listedRegular) {
+    const std::string notRegular = "not a regular file";
+    struct stat status {};
+    if (!listedRegular && ::stat(name.c_str(), &status) != 0) {
         reason = std::generic_category().message(errno);
         return std::nullopt;
     }
-    const bool regular = S_ISREG(status.st_mode);
+    const bool regular = listedRegular || S_ISREG(status.st_mode);
     if (!regular) {
         reason = notRegular;
         return std::nullopt;

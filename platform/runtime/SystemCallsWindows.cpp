@@ -155,7 +155,9 @@ constexpr DWORD kCopiedAttributes = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDD
 
 } // namespace
 
-std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name, std::string& reason) {
+// Windows opens no other kind of file by its name here, listed or not: nothing to look at first.
+std::optional<OpenedFile> OpenRegularFileForReading(const std::string& name, std::string& reason,
+                                                    bool /*listedRegular*/) {
     const std::optional<std::wstring> wideName = FileSystemName(name);
     if (!wideName || wideName->empty()) {
         reason = std::make_error_code(std::errc::invalid_argument).message();
@@ -203,6 +205,51 @@ std::optional<std::size_t> ReadSomeAt(FileHandle handle, std::int64_t offset,
 
 void CloseFile(FileHandle handle) {
     ::CloseHandle(AsHandle(handle));
+}
+
+namespace {
+
+EntryKind KindOfStatus(const std::filesystem::file_status& status) {
+    switch (status.type()) {
+    case std::filesystem::file_type::regular:
+        return EntryKind::Regular;
+    case std::filesystem::file_type::directory:
+        return EntryKind::Folder;
+    case std::filesystem::file_type::symlink:
+        return EntryKind::Link;
+    default:
+        return EntryKind::Other;
+    }
+}
+
+} // namespace
+
+bool VisitFolder(const std::string& folder,
+                 const std::function<void(std::string_view name, EntryKind kind)>& visit) {
+    namespace fs = std::filesystem;
+    const std::optional<fs::path> path = PathFromName(folder);
+    if (!path) {
+        return false;
+    }
+    std::error_code error;
+    fs::directory_iterator entries(*path, fs::directory_options::none, error);
+    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
+        std::error_code statusError;
+        const EntryKind kind = KindOfStatus(entries->symlink_status(statusError));
+        visit(NameFromPath(entries->path().filename()).value_or(std::string()), kind);
+    }
+    return !error;
+}
+
+std::optional<EntryKind> KindOfFile(const std::string& name) {
+    const std::optional<std::filesystem::path> path = PathFromName(name);
+    std::error_code error;
+    const std::filesystem::file_status status =
+        path ? std::filesystem::status(*path, error) : std::filesystem::file_status();
+    if (!path || error || !std::filesystem::exists(status)) {
+        return std::nullopt;
+    }
+    return KindOfStatus(status);
 }
 
 std::optional<std::filesystem::path> PathFromName(const std::string& name) {

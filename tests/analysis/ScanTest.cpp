@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace quaverly {
@@ -202,6 +203,36 @@ INSTANTIATE_TEST_SUITE_P(
         NothingAccepted("FileOf4095BytesFailsTheRead", {{0, Hex("FF FB 90 64")}}, 4095, 0),
         NothingAccepted("EmptyFile", {}, 0, 0)),
     [](const ::testing::TestParamInfo<ScanCase>& info) { return info.param.name; });
+
+// The scan passes over bytes that cannot start a sync several at a time: a sync, whole or four
+// bits in, is found wherever it starts among them, up to the last offset a header fits at.
+class SyncAfterText : public ::testing::TestWithParam<std::int64_t> {};
+
+TEST_P(SyncAfterText, IsFoundWhereverItStarts) {
+    const std::int64_t at = GetParam();
+    constexpr auto kHead = static_cast<std::int64_t>(clsMP3time::kHeadSize);
+    TempFolder folder;
+    for (const auto& [name, bytes, layerText] :
+         {std::tuple{"whole", "FF FB 90 64", at + 3 < kHead ? "Layer III" : ""},
+          std::tuple{"shifted", "0F FF FB 90 64", at + 4 < kHead ? "Layer III" : ""}}) {
+        SCOPED_TRACE(name);
+        const std::string file = folder / (std::string(name) + ".mp3");
+        std::vector<Placed> placed = {{at, Hex(bytes)}};
+        if (at > 0) {
+            placed.insert(placed.begin(), {0, TagText(static_cast<std::size_t>(at))});
+        }
+        WriteFile(file, kFourMillion, placed);
+        clsMP3time analyser;
+        analyser.FileName(file);
+        static_cast<void>(analyser.refresh());
+        EXPECT_EQ(analyser.LayerText(), layerText);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Head, SyncAfterText,
+                         ::testing::Values(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                           17, 23, 24, 25, 4085, 4086, 4087, 4088, 4089, 4090, 4091,
+                                           4092, 4093));
 
 } // namespace
 } // namespace quaverly

@@ -1,6 +1,7 @@
 #include "FolderListing.h"
 
 #include "Fixtures.h"
+#include "PathNames.h"
 #include "Unprivileged.h"
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #ifndef _WIN32
@@ -171,6 +173,116 @@ TEST(ListMatchingFiles, ListsANameThatStartsWithAStar) {
     EXPECT_EQ(*listed, (Names{"*x.mp3", "b.mp3"}));
 }
 #endif
+
+// What each listing gives of one folder: the matching regular files, every matching entry, the
+// subfolders, those of them that are links, and the entries that are regular files themselves.
+struct Lists {
+    Names files;
+    Names entries;
+    Names subfolders;
+    Names linkedSubfolders;
+    Names regularEntries; // the entries that are regular files themselves, no links
+
+    bool operator==(const Lists&) const = default;
+};
+
+void PrintTo(const Lists& lists, std::ostream* out) {
+    for (const Names* names : {&lists.files, &lists.entries, &lists.subfolders,
+                               &lists.linkedSubfolders, &lists.regularEntries}) {
+        *out << names->size() << " names:";
+        for (const std::string& name : *names) {
+            *out << " [" << name << "]";
+        }
+        *out << "\n";
+    }
+}
+
+Lists ListedByTheProgram(const std::string& folder) {
+    Lists lists;
+    lists.files = ListMatchingFiles(folder, "*.mp3").value_or(Names{"(failed)"});
+    for (const MatchingEntry& entry :
+         ListMatchingEntries(folder, "*.mp3").value_or(std::vector<MatchingEntry>{{"(failed)"}})) {
+        lists.entries.push_back(entry.name);
+        if (entry.regular) {
+            lists.regularEntries.push_back(entry.name);
+        }
+    }
+    for (const Subfolder& subfolder : ListSubfolders(folder).value_or(std::vector<Subfolder>{})) {
+        lists.subfolders.push_back(subfolder.name);
+        if (subfolder.isLink) {
+            lists.linkedSubfolders.push_back(subfolder.name);
+        }
+    }
+    return lists;
+}
+
+// The same lists through the standard library's own look at each entry, sorted one comparison
+// at a time.
+Lists ListedByTheStandardLibrary(const std::string& folder) {
+    Lists lists;
+    for (const auto& entry : std::filesystem::directory_iterator(testing::PathOf(folder))) {
+        const std::string name = NameOfPath(entry.path().filename());
+        if (name.empty() || name.front() == '.') {
+            continue;
+        }
+        std::error_code error;
+        if (MatchesPattern(name, "*.mp3")) {
+            lists.entries.push_back(name);
+            if (entry.is_regular_file(error)) {
+                lists.files.push_back(name);
+            }
+            if (entry.is_regular_file(error) && !entry.is_symlink(error)) {
+                lists.regularEntries.push_back(name);
+            }
+        }
+        if (entry.is_directory(error)) {
+            lists.subfolders.push_back(name);
+            if (entry.is_symlink(error)) {
+                lists.linkedSubfolders.push_back(name);
+            }
+        }
+    }
+    for (Names* names : {&lists.files, &lists.entries, &lists.subfolders, &lists.linkedSubfolders,
+                         &lists.regularEntries}) {
+        std::sort(names->begin(), names->end(), NaturalLess);
+    }
+    return lists;
+}
+
+// Enough entries that the folder is read in several parts, of every kind the listings tell apart.
+TEST(Listings, EqualTheStandardLibrarysOnAFolderOfAwkwardNames) {
+    TempFolder folder;
+    for (int i = 0; i < 1500; ++i) {
+        const std::string number = std::to_string((i * 7919) % 2000);
+        MakeFile(folder, "Track " + std::string(i % 3 == 0 ? "0" : "") + number +
+                             (i % 2 == 0 ? ".mp3" : ".MP3"));
+        if (i % 10 == 0) {
+            MakeFile(folder, "Track " + number + ".txt");
+        }
+    }
+    for (const char* name :
+         {"b.mp3", "B.Mp3", ".hidden.mp3", ".mp3", "a.mp3.bak", "x99999999999999999999.mp3",
+          "x100000000000000000000.mp3", "Track 10 .mp3", "Track 1 0.mp3", kUnusualName}) {
+        MakeFile(folder, name);
+    }
+    for (const char* name : {"x.mp3", "sub 10", "sub 2", "Album", ".hidden"}) {
+        std::filesystem::create_directory(testing::PathOf(folder / name));
+    }
+#ifndef _WIN32
+    MakeFile(folder, "*.mp3"); // Windows allows no star in a name
+    std::filesystem::create_symlink(folder / "b.mp3", folder / "link.mp3");
+    std::filesystem::create_symlink(folder / "link.mp3", folder / "link to link.mp3");
+    std::filesystem::create_symlink(folder / "gone.mp3", folder / "dangling.mp3");
+    std::filesystem::create_directory_symlink(folder / "x.mp3", folder / "folder link.mp3");
+    std::filesystem::create_directory_symlink(folder / "Album", folder / "Album link");
+    ASSERT_EQ(::mkfifo((folder / "f.mp3").c_str(), 0644), 0);
+    std::filesystem::create_symlink(folder / "f.mp3", folder / "fifo link.mp3");
+#endif
+
+    const Lists expected = ListedByTheStandardLibrary(folder.path());
+    ASSERT_GT(expected.files.size(), 1000U);
+    EXPECT_EQ(ListedByTheProgram(folder.path()), expected);
+}
 
 TEST(ListMatchingFiles, GivesAnEmptyListForAFolderWithoutMatches) {
     TempFolder folder;

@@ -157,7 +157,38 @@ TEST(InputFile, OpensNoFifoBehindALink) {
     EXPECT_FALSE(ReadAhead::OpenAndReadHead(folder / "track.mp3").has_value());
     EXPECT_TRUE(writer.waiting()) << "the FIFO was opened";
 }
+
+// A name its folder listed as a regular file is opened without a look first; a FIFO put in its
+// place since is opened without waiting for a writer, and refused unread.
+TEST(InputFile, RefusesAFifoPutInTheListedFilesPlaceWithoutWaiting) {
+    const TempFolder folder;
+    ASSERT_TRUE(testing::MakeFifo(folder / "track.mp3"));
+    InputFile file;
+    EXPECT_FALSE(file.open(folder / "track.mp3", true));
+    EXPECT_EQ(file.openError(), "not a regular file");
+    EXPECT_FALSE(file.length().has_value());
+}
 #endif
+
+// What the listing found spares the look, not the open's own checks: a listed file opens and
+// reads as any other, one gone since fails with the system's words, as it would unlisted.
+TEST(InputFile, OpensAListedFileAsAnyOther) {
+    const TempFolder folder;
+    WriteFile(folder / "track.mp3", 5000, {{0, {0xFF, 0xFB}}});
+    InputFile listed;
+    ASSERT_TRUE(listed.open(folder / "track.mp3", true));
+    EXPECT_EQ(listed.length(), 5000);
+    std::array<std::uint8_t, 2> head{};
+    EXPECT_EQ(listed.readAt(0, head), 2U);
+    EXPECT_EQ(head, (std::array<std::uint8_t, 2>{0xFF, 0xFB}));
+
+    InputFile gone;
+    InputFile unlisted;
+    EXPECT_FALSE(gone.open(folder / "gone.mp3", true));
+    EXPECT_FALSE(unlisted.open(folder / "gone.mp3"));
+    EXPECT_FALSE(gone.openError().empty());
+    EXPECT_EQ(gone.openError(), unlisted.openError());
+}
 
 // A file shorter than the start asked for is read in one request that asks no more than it has,
 // and kept whole: what lies past its end is known without asking.

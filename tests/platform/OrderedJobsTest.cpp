@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
@@ -197,6 +198,56 @@ TEST(OrderedJobs, GivesEachThreadOneContextOfItsOwnForAllItsJobs) {
         EXPECT_GE(reused.load(), 300 - threads);
     }
 }
+
+// A job that waits for its storage, as a file on a cold disk does: longer than a slow job, on
+// the clock the jobs are timed by (a short sleep may end at once where the system sleeps in
+// whole milliseconds).
+void SlowSquare(std::size_t index, Result& slot) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start <= 2 * OrderedJobs<Result>::kSlowJob) {
+        std::this_thread::yield();
+    }
+    Square(index, slot);
+}
+
+struct GrowthCase {
+    const char* name;
+    OrderedJobs<Result>::Job job;
+    std::size_t count;
+    std::size_t threads;
+    std::size_t mostThreads;
+    std::size_t threadsAtTheEnd;
+};
+
+void PrintTo(const GrowthCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class Growth : public ::testing::TestWithParam<GrowthCase> {};
+
+// Threads are added only while the jobs keep them waiting, and never past the most asked for or
+// the indices; the results still come back in order.
+TEST_P(Growth, AddsThreadsOnlyForJobsThatWait) {
+    const GrowthCase& row = GetParam();
+    OrderedJobs<Result> jobs(row.count, row.threads, 8, row.job, row.mostThreads);
+    EXPECT_EQ(jobs.threads(), row.threads > 1 ? std::min(row.threads, row.count) : 0U);
+    for (std::size_t i = 0; i < row.count; ++i) {
+        const Result& result = jobs.next();
+        ASSERT_EQ(result.index, i);
+        ASSERT_EQ(result.square, i * i);
+    }
+    EXPECT_EQ(jobs.threads(), row.threadsAtTheEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OrderedJobs, Growth,
+    ::testing::Values(GrowthCase{"SlowJobsAddThreadsUpToTheMost", SlowSquare, 40, 2, 4, 4},
+                      GrowthCase{"SlowJobsAddSeveralAtOnceUpToTheMost", SlowSquare, 200, 2, 11, 11},
+                      GrowthCase{"FastJobsAddNone", Square, 2000, 2, 4, 2},
+                      GrowthCase{"NoMoreThanTheIndices", SlowSquare, 5, 2, 8, 5},
+                      GrowthCase{"NoneWithoutAMostAboveTheStart", SlowSquare, 40, 2, 0, 2},
+                      GrowthCase{"NoneOnTheCallersThread", SlowSquare, 10, 1, 4, 0}),
+    [](const ::testing::TestParamInfo<GrowthCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace quaverly
