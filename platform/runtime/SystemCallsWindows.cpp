@@ -209,47 +209,68 @@ void CloseFile(FileHandle handle) {
 
 namespace {
 
-EntryKind KindOfStatus(const std::filesystem::file_status& status) {
-    switch (status.type()) {
-    case std::filesystem::file_type::regular:
-        return EntryKind::Regular;
-    case std::filesystem::file_type::directory:
-        return EntryKind::Folder;
-    case std::filesystem::file_type::symlink:
+// A reparse point that is a link or a junction leads elsewhere; any other is the file itself.
+EntryKind KindOfAttributes(DWORD attributes, DWORD reparseTag) {
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+        (reparseTag == IO_REPARSE_TAG_SYMLINK || reparseTag == IO_REPARSE_TAG_MOUNT_POINT)) {
         return EntryKind::Link;
-    default:
-        return EntryKind::Other;
     }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return EntryKind::Folder;
+    }
+    return (attributes & FILE_ATTRIBUTE_DEVICE) != 0 ? EntryKind::Other : EntryKind::Regular;
 }
 
 } // namespace
 
 bool VisitFolder(const std::string& folder,
                  const std::function<void(std::string_view name, EntryKind kind)>& visit) {
-    namespace fs = std::filesystem;
-    const std::optional<fs::path> path = PathFromName(folder);
-    if (!path) {
+    if (folder.empty()) {
         return false;
     }
-    std::error_code error;
-    fs::directory_iterator entries(*path, fs::directory_options::none, error);
-    for (const fs::directory_iterator end; !error && entries != end; entries.increment(error)) {
-        std::error_code statusError;
-        const EntryKind kind = KindOfStatus(entries->symlink_status(statusError));
-        visit(NameFromPath(entries->path().filename()).value_or(std::string()), kind);
+    // "C:" is the drive's current folder, and "C:\" its root: neither takes another separator.
+    const char last = folder.back();
+    const std::optional<std::wstring> pattern =
+        FileSystemName(folder + (last == '\\' || last == '/' || last == ':' ? "*" : "\\*"));
+    if (!pattern) {
+        return false;
     }
-    return !error;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search =
+        ::FindFirstFileExW(pattern->c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                           nullptr, FIND_FIRST_EX_LARGE_FETCH);
+    if (search == INVALID_HANDLE_VALUE) {
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND; // a drive's empty root has no "." even
+    }
+    do {
+        const std::wstring_view name(found.cFileName);
+        if (name != L"." && name != L"..") {
+            visit(Utf8FromWide(std::wstring(name)).value_or(std::string()),
+                  KindOfAttributes(found.dwFileAttributes, found.dwReserved0));
+        }
+    } while (::FindNextFileW(search, &found));
+    const bool ended = ::GetLastError() == ERROR_NO_MORE_FILES;
+    ::FindClose(search);
+    return ended;
 }
 
 std::optional<EntryKind> KindOfFile(const std::string& name) {
-    const std::optional<std::filesystem::path> path = PathFromName(name);
-    std::error_code error;
-    const std::filesystem::file_status status =
-        path ? std::filesystem::status(*path, error) : std::filesystem::file_status();
-    if (!path || error || !std::filesystem::exists(status)) {
+    std::string reason;
+    const HANDLE handle = OpenToAsk(name, reason); // through links
+    if (handle == INVALID_HANDLE_VALUE) {
         return std::nullopt;
     }
-    return KindOfStatus(status);
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool asked = ::GetFileInformationByHandle(handle, &information) != 0;
+    const DWORD type = ::GetFileType(handle);
+    ::CloseHandle(handle);
+    if (!asked) {
+        return std::nullopt;
+    }
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return EntryKind::Folder;
+    }
+    return type == FILE_TYPE_DISK ? EntryKind::Regular : EntryKind::Other;
 }
 
 std::optional<std::filesystem::path> PathFromName(const std::string& name) {

@@ -363,6 +363,23 @@ TEST(ListSubfolders, GivesNothingForAMissingFolder) {
     EXPECT_FALSE(ListSubfolders(folder / "missing").has_value());
 }
 
+// Windows finds a path of MAX_PATH (260) characters or more only by its extended form: a deep
+// folder's entries must list, each of its kind, all the same.
+TEST(FolderListing, ListsAFolderDeeperThanShortPathsReach) {
+    const TempFolder top;
+    const std::string deep = top / (std::string(200, 'a') + "/" + std::string(200, 'b'));
+    std::filesystem::create_directories(PathOfName(deep + "/sub"));
+    WriteFile(deep + "/track.mp3", 10);
+    ASSERT_GT(deep.size(), 400U);
+
+    EXPECT_EQ(ListMatchingFiles(deep, "*.mp3"), Names{"track.mp3"});
+    const auto subfolders = ListSubfolders(deep);
+    ASSERT_TRUE(subfolders.has_value());
+    ASSERT_EQ(subfolders->size(), 1U);
+    EXPECT_EQ(subfolders->front().name, "sub");
+    EXPECT_FALSE(subfolders->front().isLink);
+}
+
 TEST(JoinFolderEntry, InsertsExactlyOneSeparator) {
     EXPECT_EQ(JoinFolderEntry("/music", "a.mp3"), "/music/a.mp3");
     EXPECT_EQ(JoinFolderEntry("/music/", "a.mp3"), "/music//a.mp3");
