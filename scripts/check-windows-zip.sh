@@ -42,40 +42,12 @@ fi
 
 # From here on: inside the virtual screen.
 zip_file=$2 linux_report=$3
-# shellcheck source=scripts/require-tool.sh
-source scripts/require-tool.sh
 # shellcheck source=scripts/screenshot-common.sh
 source scripts/screenshot-common.sh
-convert=$(require_tool convert imagemagick ImageMagick)
-import=$(require_tool import imagemagick ImageMagick)
-xdotool=$(require_tool xdotool xdotool xdotool)
-wineserver=$(require_tool wineserver wine "Wine ")
-wine=$(dirname "$wineserver")/wine
-unset QT_QPA_PLATFORM # the windows platform, on the virtual screen
-# Wine reads its arguments in the locale's character set; both builds see C separators.
-export LC_ALL=C.UTF-8
-work=$(mktemp -d "${TMPDIR:-/tmp}/Audio.XXXXXX")
-# A prefix of wine's own, and its server, both gone when the script ends.
-export WINEPREFIX=$work/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap '"$wineserver" --kill 2>/dev/null || true; rm -rf "$work"' EXIT
 started=$SECONDS
-"$wine" wineboot >/dev/null 2>&1
-
-(cd "$work" && unzip -q "$zip_file")
-folder=$(echo "$work"/quaverly-*-windows-x64)
-music_name="Música Μουσική"
-music="$work/$music_name"
+prepare_wine_screen "$zip_file"
 odd_name="Été ♪ 日本.mp3"
-mkdir "$music"
-# Files of 4,000,000 bytes that start with a frame header; the rest is a hole.
-mp3() { # name, four header bytes as \x escapes
-  printf '%b' "$2" >"$music/$1"
-  truncate -s 4000000 "$music/$1"
-}
-mp3 "Morning Walk.mp3" '\xff\xfb\x90\x64' # MPEG-1 Layer III, 128 kbit/s, joint stereo
-mp3 "Night Bus.mp3" '\xff\xf3\x80\x64'    # MPEG-2 Layer III, 64 kbit/s
-mp3 "Rainy Day.mp3" '\xff\xfb\x94\x04'    # MPEG-1 Layer III, 128 kbit/s, 48 kHz, stereo
-mp3 "$odd_name" '\xff\xfb\x90\x64'        # the name reaches the program in UTF-16
+music_file "$odd_name" '\xff\xfb\x90\x64' # the name reaches the program in UTF-16
 
 failed=0
 pass() { echo "ok $*"; }
@@ -100,7 +72,7 @@ gone() { # pattern
 # for two seconds in a row, i.e. its run has stopped changing it.
 settles() { # window id
   # The box's geometry stays here: the caller's X and Y are the main window's.
-  local last="" now X Y WIDTH HEIGHT SCREEN WINDOW
+  local last="" now X Y WIDTH HEIGHT
   for _ in $(seq 60); do
     eval "$("$xdotool" getwindowgeometry --shell "$1")" || return 1
     "$import" -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" "$work/box.png"
@@ -122,26 +94,12 @@ crashed() {
 # The window under wine, with the pointer and the keyboard. Each step needs the ones before it;
 # the first that fails ends them, and the batch command is checked still.
 use_window() {
-  # Wine hands the folder, as given in UTF-8, to the program in UTF-16, as Windows would.
-  "$wine" "$folder/quaverly.exe" "$music" >/dev/null 2>&1 &
-  disown # ended with the wine server
-
   local main
-  main=$(window_named '^Quaverly$' 60)
+  start_windows_window
   if [ -z "$main" ]; then
     fail "the window: no window named Quaverly appeared"
     return 1
   fi
-  eval "$("$xdotool" getwindowgeometry --shell "$main")" # X, Y, WIDTH, HEIGHT
-  # The window is mapped before it is drawn: wait for the light blue of its background next to
-  # the "About" button.
-  local colour=""
-  for _ in $(seq 100); do
-    shoot
-    colour=$("$convert" "$work/screen.png" -format "%[pixel:p{$((X + 100)),$((Y + 364))}]" info:)
-    [ "$colour" = "srgb(210,236,255)" ] && break
-    sleep 0.2
-  done
   # The results box (200,200, 313x177) gets the report of the first file listed (File1 starts
   # at 200,56): only a file of the folder given is there to click.
   local before
@@ -229,7 +187,7 @@ same_records() { # what, arguments...
   local what=$1
   shift
   local windows_status=0 linux_status=0
-  (cd "$work" && "$wine" "$folder/quaverly-report.exe" "$@") >"$work/windows.out" \
+  (cd "$work" && "$wine" "$unpacked/quaverly-report.exe" "$@") >"$work/windows.out" \
     2>"$work/windows.err" || windows_status=$?
   (cd "$work" && "$linux_report" "$@") >"$work/linux.out" 2>"$work/linux.err" || linux_status=$?
   if [ ! -s "$work/linux.out" ]; then

@@ -130,3 +130,55 @@ write_stream() { # file
     cat "$1" "$1" >"$work/double" && mv "$work/double" "$1"
   done
 }
+
+# Inside the virtual screen, for the Windows zip under wine: finds the tools, gives wine a prefix
+# of its own in a fresh `work` folder (both gone, with wine's server, however the script ends),
+# unpacks the zip there into `unpacked`, and makes the folder `music` of `music_name` with three
+# generated files. LC_ALL is C.UTF-8: wine reads its arguments in the locale's character set.
+prepare_wine_screen() { # zip
+  source "$repo/scripts/require-tool.sh"
+  convert=$(require_tool convert imagemagick ImageMagick)
+  import=$(require_tool import imagemagick ImageMagick)
+  xdotool=$(require_tool xdotool xdotool xdotool)
+  wineserver=$(require_tool wineserver wine "Wine ")
+  wine=$(dirname "$wineserver")/wine
+  unset QT_QPA_PLATFORM # the windows platform, on the virtual screen
+  export LC_ALL=C.UTF-8
+  work=$(mktemp -d "${TMPDIR:-/tmp}/Audio.XXXXXX")
+  export WINEPREFIX=$work/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  trap '"$wineserver" --kill 2>/dev/null || true; rm -rf "$work"' EXIT
+  "$wine" wineboot >/dev/null 2>&1
+  (cd "$work" && unzip -q "$1")
+  unpacked=$(echo "$work"/quaverly-*-windows-x64)
+  music_name="Música Μουσική"
+  music="$work/$music_name"
+  mkdir "$music"
+  music_file "Morning Walk.mp3" '\xff\xfb\x90\x64' # MPEG-1 Layer III, 128 kbit/s, joint stereo
+  music_file "Night Bus.mp3" '\xff\xf3\x80\x64'    # MPEG-2 Layer III, 64 kbit/s
+  music_file "Rainy Day.mp3" '\xff\xfb\x94\x04'    # MPEG-1 Layer III, 128 kbit/s, 48 kHz, stereo
+}
+
+# A file of 4,000,000 bytes in `music` that starts with a frame header; the rest is a hole.
+music_file() { # name, four header bytes as \x escapes
+  printf '%b' "$2" >"$music/$1"
+  truncate -s 4000000 "$music/$1"
+}
+
+# Starts quaverly.exe from the zip on `music` and waits until its window shows, drawn: `main`,
+# and X, Y, WIDTH and HEIGHT its place. Nothing in `main` when no window came within a minute.
+start_windows_window() {
+  # Wine hands the folder, as given in UTF-8, to the program in UTF-16, as Windows would.
+  "$wine" "$unpacked/quaverly.exe" "$music" >/dev/null 2>&1 &
+  disown # ended with the wine server
+  main=$(timeout 60 "$xdotool" search --sync --onlyvisible --name '^Quaverly$' 2>/dev/null |
+    head -n 1)
+  [ -n "$main" ] || return 0
+  eval "$("$xdotool" getwindowgeometry --shell "$main")"
+  # The window is mapped before it is drawn: wait for the light blue of its background next to
+  # the "About" button.
+  for _ in $(seq 100); do
+    shoot
+    [ "$(pixel $((X + 100)) $((Y + 364)))" = "srgb(210,236,255)" ] && break
+    sleep 0.2
+  done
+}

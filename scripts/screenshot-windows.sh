@@ -20,50 +20,10 @@ if [ "${1:-}" != "--on-screen" ]; then
 fi
 
 # From here on: inside the virtual screen.
-source scripts/require-tool.sh
 # shellcheck source=scripts/screenshot-common.sh
 source scripts/screenshot-common.sh
-convert=$(require_tool convert imagemagick ImageMagick)
-import=$(require_tool import imagemagick ImageMagick)
-xdotool=$(require_tool xdotool xdotool xdotool)
-wineserver=$(require_tool wineserver wine "Wine ")
-wine=$(dirname "$wineserver")/wine
-unset QT_QPA_PLATFORM # the windows platform, on the virtual screen
-work=$(mktemp -d "${TMPDIR:-/tmp}/Audio.XXXXXX")
-# A prefix of wine's own for the picture, and its server, both gone when the script ends.
-export WINEPREFIX=$work/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-trap '"$wineserver" --kill 2>/dev/null || true; rm -rf "$work"' EXIT
-"$wine" wineboot >/dev/null 2>&1
-
-(cd "$work" && unzip -q "$zip_file")
-program=$(echo "$work"/quaverly-*-windows-x64/quaverly.exe)
-music="$work/Música Μουσική"
-mkdir "$music"
-# Files of 4,000,000 bytes that start with a frame header; the rest is a hole.
-mp3() { # name, four header bytes as \x escapes
-  printf "$2" >"$music/$1"
-  truncate -s 4000000 "$music/$1"
-}
-mp3 "Morning Walk.mp3" '\xff\xfb\x90\x64' # MPEG-1 Layer III, 128 kbit/s, joint stereo
-mp3 "Night Bus.mp3" '\xff\xf3\x80\x64'    # MPEG-2 Layer III, 64 kbit/s
-mp3 "Rainy Day.mp3" '\xff\xfb\x94\x04'    # MPEG-1 Layer III, 128 kbit/s, 48 kHz, stereo
-
-# Wine hands the folder, as given in UTF-8, to the program in UTF-16, as Windows would.
-"$wine" "$program" "$music" >/dev/null 2>&1 &
-disown # ended with the wine server
-
-main=$(timeout 60 "$xdotool" search --sync --onlyvisible --name '^Quaverly$' | head -n 1)
-eval "$("$xdotool" getwindowgeometry --shell "$main")" # X, Y, WIDTH, HEIGHT
-
-
-# The window is mapped before it is drawn: wait for the light blue of its background next to
-# the "About" button.
-for _ in $(seq 100); do
-  shoot
-  colour=$("$convert" "$work/screen.png" -format "%[pixel:p{$((X + 100)),$((Y + 364))}]" info:)
-  [ "$colour" = "srgb(210,236,255)" ] && break
-  sleep 0.2
-done
+prepare_wine_screen "$zip_file"
+start_windows_window
 
 # The results box (200,200, 313x177) gets the report of the first file (File1 starts at 200,56).
 before=$(brightness 200 200 313 177)
