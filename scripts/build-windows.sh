@@ -95,15 +95,9 @@ else
   step "Qt for Windows built"
 fi
 
-# Wine without a display, without its debug chatter, and in a prefix of its own that a second
-# run reuses. One server for the whole run, so that the prefix's services start once.
-export WINEPREFIX=$build_dir/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-mkdir -p "$WINEPREFIX"
-"$wineserver" --kill 2>/dev/null || true
-"$wineserver" --persistent
-trap '"$wineserver" --kill 2>/dev/null || true' EXIT
-"$wine" wineboot >/dev/null 2>&1
+# shellcheck source=scripts/wine-for-tests.sh
+source scripts/wine-for-tests.sh
+start_test_wine "$build_dir"
 
 # The mingw runtime's DLLs that Qt's DLLs load, where the compiler keeps them.
 runtime_dlls=()

@@ -25,19 +25,9 @@ build_dir=$(realpath -m "${QUAVERLY_WINDOWS_BUILD_DIR:-build-windows}")
 mkdir -p "$build_dir"
 toolchain=$PWD/cmake/mingw-w64.cmake
 
-# Wine without a display, without its debug chatter, and in a prefix of its own that a second
-# run reuses (the first start sets the prefix up, which takes the longest).
-export WINEPREFIX=$build_dir/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY WAYLAND_DISPLAY
-# One wine server for the whole run, so that the prefix's services start once and not for each
-# test; it and they end with the run, however it ends. A server left by a stopped run goes first.
-mkdir -p "$WINEPREFIX"
-"$wineserver" --kill 2>/dev/null || true
-"$wineserver" --persistent
-trap '"$wineserver" --kill 2>/dev/null || true' EXIT
-# The services start here, apart from the tests: started by a test, they would hold its output
-# open and the test would never end.
-"$wine" wineboot >/dev/null 2>&1
+# shellcheck source=scripts/wine-for-tests.sh
+source scripts/wine-for-tests.sh
+start_test_wine "$build_dir"
 
 # GoogleTest, built from Debian's sources with the same compiler.
 googletest_prefix=$build_dir/googletest
