@@ -1,5 +1,6 @@
 #include "FolderListing.h"
 
+#include "AsciiCase.h"
 #include "SystemCalls.h"
 
 #include <algorithm>
@@ -7,10 +8,6 @@
 
 namespace quaverly {
 namespace {
-
-char FoldCase(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Calls visit(name, kind) for each entry of the folder whose name is not hidden (no leading
 // dot); false when the folder cannot be listed to its end. A name that has no form in our bytes
@@ -81,7 +78,7 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
             starAt = p++;
             resumeAt = n;
         } else if (p < pattern.size() &&
-                   (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+                   (pattern[p] == '?' || FoldAsciiCase(pattern[p]) == FoldAsciiCase(name[n]))) {
             ++n;
             ++p;
         } else if (starAt != std::string_view::npos) {

@@ -1,14 +1,12 @@
 #include "NaturalOrder.h"
 
+#include "AsciiCase.h"
+
 #include <algorithm>
 #include <cstdint>
 
 namespace quaverly {
 namespace {
-
-char FoldCase(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -50,8 +48,8 @@ int CompareNaturally(std::string_view left, std::string_view right) {
             j += b.size();
             continue;
         }
-        const auto a = static_cast<unsigned char>(FoldCase(left[i]));
-        const auto b = static_cast<unsigned char>(FoldCase(right[j]));
+        const auto a = static_cast<unsigned char>(FoldAsciiCase(left[i]));
+        const auto b = static_cast<unsigned char>(FoldAsciiCase(right[j]));
         if (a != b) {
             return a < b ? -1 : 1;
         }
@@ -75,7 +73,7 @@ constexpr std::size_t kLongRun = 9;
 void AppendKey(std::string_view name, std::string& keys) {
     for (std::size_t i = 0; i < name.size();) {
         if (!IsDigit(name[i])) {
-            keys += FoldCase(name[i++]);
+            keys += FoldAsciiCase(name[i++]);
             continue;
         }
         const std::string_view run = DigitRun(name, i);
