@@ -140,7 +140,9 @@ using CallResult = std::optional<CallFailure>;
 [[nodiscard]] CallResult CheckWritable(const std::string& name);
 
 // Creates a file of that name only if there is none, for writing and readable by its owner only
-// while it is written (hidden too, on Windows).
+// while it is written (hidden too, on Windows). It never opens a file that exists: the program's
+// one way to write is a repair's fresh temporary (RepairTemporary), renamed over the original
+// only once it has been flushed and checked.
 [[nodiscard]] std::optional<FileHandle> CreateNewFile(const std::string& name,
                                                       CallFailure& failure);
 
